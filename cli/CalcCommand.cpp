@@ -1,0 +1,58 @@
+#include "CalculationService.h"
+#include "Commands.h"
+#include "SqlMasterData.h"
+#include "ZuvaError.h"
+#include "ZuvaStore.h"
+
+#include <QElapsedTimer>
+
+namespace zuva {
+
+// Runs exactly the calculation of the editor's "Berechnen" on each dataset. A dataset that fails
+// keeps its previous results; the others are still calculated.
+int runCalc(const CliArguments &arguments, CliOutput &output)
+{
+    ZuvaStore store(arguments.dir);
+    SqlMasterData master(store.master());
+
+    std::vector<qint64> ids = arguments.ids;
+    if (arguments.all) {
+        QSqlQuery query = store.user().exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
+        while (query.next())
+            ids.push_back(query.value(0).toLongLong());
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    int failed = 0;
+    const int total = static_cast<int>(ids.size());
+    for (int i = 0; i < total; ++i) {
+        const qint64 id = ids[static_cast<std::size_t>(i)];
+        try {
+            const ResultWriter::Counts counts = CalculationService::calculate(store.user(), master, id);
+            output.out << QStringLiteral("Datensatz %1: berechnet (Auswertung %2 Zeilen, bBvB %3, bWvB %4, gBvB %5)")
+                              .arg(id)
+                              .arg(counts.auswertung)
+                              .arg(counts.bBvB)
+                              .arg(counts.bWvB)
+                              .arg(counts.gBvB)
+                       << '\n';
+        } catch (const ZuvaError &error) {
+            ++failed;
+            output.out << QStringLiteral("Datensatz %1: FEHLER: %2").arg(id).arg(QString::fromStdString(error.what()))
+                       << '\n';
+        }
+        output.out.flush();
+        if (arguments.all && output.showProgress)
+            drawProgress(output.err, i + 1, total);
+    }
+    const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
+    output.out << QStringLiteral("%1 Datensätze berechnet, %2 fehlgeschlagen (%3 s)")
+                      .arg(total - failed)
+                      .arg(failed)
+                      .arg(seconds, 0, 'f', 2)
+               << '\n';
+    return failed > 0 ? 1 : 0;
+}
+
+} // namespace zuva

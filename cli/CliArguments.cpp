@@ -1,0 +1,102 @@
+#include "CliArguments.h"
+
+namespace zuva {
+
+QString cliUsage()
+{
+    return QStringLiteral(
+        "Aufruf:\n"
+        "  zuva-cli calc   --dir ORDNER --id N [--id M ...]   Datensätze berechnen\n"
+        "  zuva-cli calc   --dir ORDNER --all                 alle Datensätze berechnen\n"
+        "  zuva-cli export --dir ORDNER --id N [--table Auswertung|bBvB|bWvB]\n"
+        "                                                     Zeilen eines Datensatzes als Tabulatortext ausgeben\n"
+        "  zuva-cli check  --dir ORDNER                       Datenbanken öffnen, aktualisieren und prüfen\n"
+        "  zuva-cli example --dir ORDNER                      Beispieldatensatz anlegen und berechnen\n"
+        "ORDNER enthält ZUVA_Master.db und ZUVA_User.db.\n");
+}
+
+std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QString &error)
+{
+    if (arguments.isEmpty()) {
+        error = QStringLiteral("Es wurde kein Befehl angegeben.");
+        return std::nullopt;
+    }
+    CliArguments parsed;
+    parsed.command = arguments.first();
+    static const QStringList commands = {QStringLiteral("calc"), QStringLiteral("export"), QStringLiteral("check"),
+                                         QStringLiteral("example")};
+    if (!commands.contains(parsed.command)) {
+        error = QStringLiteral("Unbekannter Befehl „%1“.").arg(parsed.command);
+        return std::nullopt;
+    }
+
+    bool tableGiven = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &option = arguments.at(i);
+        const auto valueOf = [&](QString &value) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--"))) {
+                error = QStringLiteral("Zur Option %1 fehlt der Wert.").arg(option);
+                return false;
+            }
+            value = arguments.at(++i);
+            return true;
+        };
+        if (option == QLatin1String("--dir")) {
+            if (!valueOf(parsed.dir))
+                return std::nullopt;
+        } else if (option == QLatin1String("--id")) {
+            QString text;
+            if (!valueOf(text))
+                return std::nullopt;
+            bool ok = false;
+            const qint64 id = text.toLongLong(&ok);
+            if (!ok || id <= 0) {
+                error = QStringLiteral("„%1“ ist keine gültige Datensatz-ID.").arg(text);
+                return std::nullopt;
+            }
+            parsed.ids.push_back(id);
+        } else if (option == QLatin1String("--all")) {
+            parsed.all = true;
+        } else if (option == QLatin1String("--table")) {
+            if (!valueOf(parsed.table))
+                return std::nullopt;
+            tableGiven = true;
+        } else {
+            error = QStringLiteral("Unbekannte Option „%1“.").arg(option);
+            return std::nullopt;
+        }
+    }
+
+    if (parsed.dir.isEmpty()) {
+        error = QStringLiteral("Die Option --dir fehlt.");
+        return std::nullopt;
+    }
+    const bool wantsIds = parsed.command == QLatin1String("calc") || parsed.command == QLatin1String("export");
+    if (!wantsIds && (parsed.all || !parsed.ids.empty())) {
+        error = QStringLiteral("Der Befehl %1 nimmt keine Datensätze an.").arg(parsed.command);
+        return std::nullopt;
+    }
+    if (parsed.command == QLatin1String("calc")) {
+        if (parsed.all == !parsed.ids.empty()) {
+            error = QStringLiteral("calc braucht entweder --id oder --all.");
+            return std::nullopt;
+        }
+    }
+    if (parsed.command == QLatin1String("export")) {
+        if (parsed.all || parsed.ids.size() != 1) {
+            error = QStringLiteral("export braucht genau eine --id.");
+            return std::nullopt;
+        }
+        static const QStringList tables = {QStringLiteral("Auswertung"), QStringLiteral("bBvB"), QStringLiteral("bWvB")};
+        if (!tables.contains(parsed.table)) {
+            error = QStringLiteral("Unbekannte Tabelle „%1“ (erlaubt: Auswertung, bBvB, bWvB).").arg(parsed.table);
+            return std::nullopt;
+        }
+    } else if (tableGiven) {
+        error = QStringLiteral("Die Option --table gilt nur für export.");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+} // namespace zuva

@@ -1,0 +1,125 @@
+#include "ExampleDataset.h"
+
+#include "SqlDatabase.h"
+#include "WriteTransaction.h"
+#include "ZuvaError.h"
+#include "ZuvaStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace zuva {
+
+namespace {
+
+struct TsvTable
+{
+    QStringList header;
+    std::vector<QStringList> rows;
+};
+
+TsvTable readTsv(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw ZuvaError(QStringLiteral("Die Beispieldatei „%1“ kann nicht gelesen werden: %2")
+                            .arg(path, file.errorString())
+                            .toStdString());
+    TsvTable table;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int number = 0; number < lines.size(); ++number) {
+        QString line = lines.at(number);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        if (table.header.isEmpty()) {
+            table.header = cells;
+            continue;
+        }
+        if (cells.size() != table.header.size())
+            throw ZuvaError(QStringLiteral("Die Beispieldatei „%1“ hat in Zeile %2 %3 statt %4 Spalten.")
+                                .arg(path)
+                                .arg(number + 1)
+                                .arg(cells.size())
+                                .arg(table.header.size())
+                                .toStdString());
+        table.rows.push_back(cells);
+    }
+    return table;
+}
+
+QVariant cellValue(const QString &cell)
+{
+    return cell.isEmpty() ? QVariant() : QVariant(cell);
+}
+
+// Inserts the rows of a file into a table, with the owner column set when given.
+qint64 insertRows(SqlDatabase &user, const QString &table, const TsvTable &data, const QString &ownerColumn,
+                  qint64 owner)
+{
+    const QStringList known = user.columns(table);
+    QStringList columns;
+    for (const QString &name : data.header) {
+        if (!known.contains(name))
+            throw ZuvaError(QStringLiteral("Die Spalte %1 der Beispieldatei gibt es in der Tabelle %2 nicht.")
+                                .arg(name, table)
+                                .toStdString());
+        columns << SqlDatabase::ident(name);
+    }
+    if (!ownerColumn.isEmpty())
+        columns << SqlDatabase::ident(ownerColumn);
+    QStringList placeholders;
+    for (int i = 0; i < columns.size(); ++i)
+        placeholders << QStringLiteral("?");
+    QSqlQuery insert = user.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(SqlDatabase::ident(table), columns.join(QStringLiteral(", ")),
+                                             placeholders.join(QStringLiteral(", "))));
+    qint64 lastId = 0;
+    for (const QStringList &row : data.rows) {
+        int position = 0;
+        for (const QString &cell : row)
+            insert.bindValue(position++, cellValue(cell));
+        if (!ownerColumn.isEmpty())
+            insert.bindValue(position, owner);
+        SqlDatabase::run(insert);
+        lastId = insert.lastInsertId().toLongLong();
+    }
+    return lastId;
+}
+
+} // namespace
+
+qint64 ExampleDataset::install(ZuvaStore &store, const QString &exampleFolder)
+{
+    const QDir dir(exampleFolder);
+    const TsvTable zuva = readTsv(dir.filePath(QStringLiteral("ZUVA.tsv")));
+    if (zuva.rows.size() != 1)
+        throw ZuvaError("Die Beispieldatei ZUVA.tsv muss genau einen Datensatz enthalten.");
+    const TsvTable bebauung = readTsv(dir.filePath(QStringLiteral("Bebauung.tsv")));
+    const TsvTable sonderausgaben = readTsv(dir.filePath(QStringLiteral("Sonderausgaben.tsv")));
+
+    SqlDatabase &user = store.user();
+    WriteTransaction transaction(user);
+    const qint64 id = insertRows(user, QStringLiteral("ZUVA"), zuva, QString(), 0);
+    insertRows(user, QStringLiteral("Bebauung"), bebauung, QStringLiteral("ZUVA"), id);
+    insertRows(user, QStringLiteral("Sonderausgaben"), sonderausgaben, QStringLiteral("ZUVA"), id);
+
+    QSqlQuery preset = store.master().exec(
+        QStringLiteral("SELECT [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB] FROM [Besiedelung_mit_Mobilisierung] "
+                       "ORDER BY [Jahr]"));
+    QSqlQuery insert = user.prepare(QStringLiteral(
+        "INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    while (preset.next()) {
+        insert.bindValue(0, id);
+        for (int i = 0; i < 6; ++i)
+            insert.bindValue(i + 1, preset.value(i));
+        SqlDatabase::run(insert);
+    }
+    transaction.commit();
+    return id;
+}
+
+} // namespace zuva

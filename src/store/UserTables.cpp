@@ -1,0 +1,231 @@
+#include "UserTables.h"
+
+namespace zuva {
+
+const std::vector<ColumnDef> &zuvaColumns()
+{
+    static const std::vector<ColumnDef> columns = {
+        {"PG", "INTEGER"},
+        {"PG_Name", "TEXT"},
+        {"Beschreibung", "TEXT"},
+        {"Projekt", "TEXT"},
+        {"Bezugsjahr", "INTEGER"},
+        {"ifOberflächeInJahr", "INTEGER"},
+        {"ifAnschlOberflächeInJahr", "INTEGER"},
+        {"ifLfmKanalTrennsystem", "INTEGER"},
+        {"ifLfmKanalMischsystem", "INTEGER"},
+        {"ifLfmKanalStrEntwässerung", "INTEGER"},
+        {"ifLfmWasserleitung", "INTEGER"},
+        {"ifLfmStraßenbeleuchtung", "INTEGER"},
+        {"ifLfmStromleitung", "INTEGER"},
+        {"ifLfmDatenleitung", "INTEGER"},
+        {"ifLfmGasleitung", "INTEGER"},
+        {"ifLfmNahwärme", "INTEGER"},
+        {"ifLfmAnschlKanalTrennsystem", "INTEGER"},
+        {"ifLfmAnschlKanalMischsystem", "INTEGER"},
+        {"ifLfmAnschlKanalStrEntwässerung", "INTEGER"},
+        {"ifLfmAnschlWasserleitung", "INTEGER"},
+        {"ifLfmAnschlStraßenbeleuchtung", "INTEGER"},
+        {"ifLfmAnschlStromleitung", "INTEGER"},
+        {"ifLfmAnschlDatenleitung", "INTEGER"},
+        {"ifLfmAnschlGasleitung", "INTEGER"},
+        {"ifLfmAnschlNahwärme", "INTEGER"},
+        {"ifKoErStraßeUnterbau", "DOUBLE"},
+        {"ifKoErStraßeOberbau", "DOUBLE"},
+        {"ifKoErKanalTrennsystem", "DOUBLE"},
+        {"ifKoErKanalMischsystem", "DOUBLE"},
+        {"ifKoErKanalStrEntwässerung", "DOUBLE"},
+        {"ifKoErWasserleitung", "DOUBLE"},
+        {"ifKoErStraßenbeleuchtung", "DOUBLE"},
+        {"ifKoErStromleitung", "DOUBLE"},
+        {"ifKoErDatenleitung", "DOUBLE"},
+        {"ifKoErGasleitung", "DOUBLE"},
+        {"ifKoErNahwärme", "DOUBLE"},
+        {"ifKoErGrünflächen", "DOUBLE"},
+        {"ifKoEhStraße", "DOUBLE"},
+        {"ifKoEhKanalTrennsystem", "DOUBLE"},
+        {"ifKoEhKanalMischsystem", "DOUBLE"},
+        {"ifKoEhKanalStrEntwässerung", "DOUBLE"},
+        {"ifKoEhWasserleitung", "DOUBLE"},
+        {"ifKoEhStraßenbeleuchtung", "DOUBLE"},
+        {"ifKoEhStromleitung", "DOUBLE"},
+        {"ifKoEhDatenleitung", "DOUBLE"},
+        {"ifKoEhGasleitung", "DOUBLE"},
+        {"ifKoEhNahwärme", "DOUBLE"},
+        {"ifKoEhGrünflächen", "DOUBLE"},
+        {"ifFlAnschlStraße", "INTEGER"},
+        {"ifFaktorLeitungslängen", "DOUBLE"},
+        {"bgFlBaulandBrutto", "INTEGER"},
+        {"bgFlBaulandNetto", "INTEGER"},
+        {"bgFlVerkehrsflächen", "INTEGER"},
+        {"bgFlGrünflächen", "INTEGER"},
+        {"bgAntVerkehrsflächen", "DOUBLE"},
+        {"bgAntGrünflächen", "DOUBLE"},
+        {"bgGstFl_EFHg", "DOUBLE"},
+        {"bgGstFl_EFHk", "DOUBLE"},
+        {"bgGstFl_RHg", "DOUBLE"},
+        {"bgGstFl_RHk", "DOUBLE"},
+        {"bgGstFl_GWB", "DOUBLE"},
+        {"bgNutzFl_EFHg", "DOUBLE"},
+        {"bgNutzFl_EFHk", "DOUBLE"},
+        {"bgNutzFl_RHg", "DOUBLE"},
+        {"bgNutzFl_RHk", "DOUBLE"},
+        {"bgNutzFl_GWB", "DOUBLE"},
+        {"bgBebDichte_GWB", "DOUBLE"},
+        {"bgWandstärke", "DOUBLE"},
+        {"gsBodenwert", "DOUBLE"},
+        {"gsHebesatz", "DOUBLE"},
+        {"gsGebWertEFHg", "DOUBLE"},
+        {"gsGebWertEFHk", "DOUBLE"},
+        {"gsGebWertRHg", "DOUBLE"},
+        {"gsGebWertRHk", "DOUBLE"},
+        {"gsGebWertGWB", "DOUBLE"},
+        {"gsSteuermesszahlEFHg", "DOUBLE"},
+        {"gsSteuermesszahlEFHk", "DOUBLE"},
+        {"gsSteuermesszahlRHg", "DOUBLE"},
+        {"gsSteuermesszahlRHk", "DOUBLE"},
+        {"gsSteuermesszahlGWB", "DOUBLE"},
+        {"auHebesatzAufschl", "DOUBLE"},
+        {"auGemFörderungAufschl", "DOUBLE"},
+        {"auAntGemFörderungAufschl", "DOUBLE"},
+        {"auEinheitssatzKanalSchmutz", "DOUBLE"},
+        {"auEinheitssatzKanalMisch", "DOUBLE"},
+        {"auEinheitssatzWasser", "DOUBLE"},
+        {"auGemFörderungKanalSchmutz", "DOUBLE"},
+        {"auGemFörderungKanalMisch", "DOUBLE"},
+        {"auGemFörderungWasser", "DOUBLE"},
+        {"auAntGemFörderungKanalSchmutz", "DOUBLE"},
+        {"auAntGemFörderungKanalMisch", "DOUBLE"},
+        {"auAntGemFörderungWasser", "DOUBLE"},
+        {"auAnteilZuzug", "DOUBLE"},
+        {"fiEigAntErÖffGut", "DOUBLE"},
+        {"fiEigAntEhÖffGut", "DOUBLE"},
+        {"fiEigAntErKanal", "DOUBLE"},
+        {"fiEigAntEhKanal", "DOUBLE"},
+        {"fiEigAntErWasserleitung", "DOUBLE"},
+        {"fiEigAntEhWasserleitung", "DOUBLE"},
+        {"fiEigAntErStromleitung", "DOUBLE"},
+        {"fiEigAntEhStromleitung", "DOUBLE"},
+        {"fiEigAntErDatenleitung", "DOUBLE"},
+        {"fiEigAntEhDatenleitung", "DOUBLE"},
+        {"fiEigAntErGasleitung", "DOUBLE"},
+        {"fiEigAntEhGasleitung", "DOUBLE"},
+        {"fiEigAntErNahwärme", "DOUBLE"},
+        {"fiEigAntEhNahwärme", "DOUBLE"},
+        {"fiEigAntErKindergarten", "DOUBLE"},
+        {"fiEigAntEhKindergarten", "DOUBLE"},
+        {"fiZinsenSoll", "DOUBLE"},
+        {"fiZinsenHaben", "DOUBLE"},
+        {"siKoEhKindergarten", "DOUBLE"},
+        {"siKoEhVolksschule", "DOUBLE"},
+        {"siKoEhSonstige", "DOUBLE"},
+    };
+    return columns;
+}
+
+const std::vector<ColumnDef> &zuvaUpgradeColumns()
+{
+    // In the order the upgrade adds them.
+    static const std::vector<ColumnDef> columns = {
+        {"Bezugsjahr", "INTEGER"},
+        {"ifKoEhNahwärme", "DOUBLE"},
+        {"ifKoErNahwärme", "DOUBLE"},
+        {"ifLfmNahwärme", "INTEGER"},
+        {"ifLfmAnschlNahwärme", "INTEGER"},
+        {"fiEigAntEhNahwärme", "DOUBLE"},
+        {"fiEigAntErNahwärme", "DOUBLE"},
+    };
+    return columns;
+}
+
+namespace {
+
+QString zuvaCreateSql()
+{
+    QString sql = QStringLiteral("CREATE TABLE [ZUVA] (\n  [ID] INTEGER PRIMARY KEY AUTOINCREMENT");
+    for (const ColumnDef &column : zuvaColumns()) {
+        const QString type = QString::fromLatin1(column.sqlType);
+        sql += QStringLiteral(",\n  [%1] %2").arg(QString::fromUtf8(column.name), type);
+        if (type != QLatin1String("TEXT"))
+            sql += QStringLiteral(" DEFAULT 0");
+    }
+    sql += QStringLiteral("\n)");
+    return sql;
+}
+
+} // namespace
+
+const std::vector<TableDef> &userTables()
+{
+    // Child rows reach their dataset through ZUVA; deleting a dataset deletes them in the same
+    // transaction (explicitly, since databases made by other tools carry no foreign keys).
+    static const std::vector<TableDef> tables = {
+        {QStringLiteral("ZUVA"), zuvaCreateSql()},
+        {QStringLiteral("Bebauung"),
+         QStringLiteral("CREATE TABLE [Bebauung] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [ZUVA] INTEGER DEFAULT 0, "
+                        "[bbTyp] TEXT, [bbBauklasse] TEXT, [bbAnteil] INTEGER DEFAULT 0)")},
+        {QStringLiteral("Besiedelung"),
+         QStringLiteral("CREATE TABLE [Besiedelung] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [ZUVA] INTEGER DEFAULT 0, "
+                        "[Jahr] INTEGER DEFAULT 0, [EFHg] DOUBLE DEFAULT 0, [EFHk] DOUBLE DEFAULT 0, "
+                        "[RHg] DOUBLE DEFAULT 0, [RHk] DOUBLE DEFAULT 0, [GWB] DOUBLE DEFAULT 0)")},
+        {QStringLiteral("Sonderausgaben"),
+         QStringLiteral("CREATE TABLE [Sonderausgaben] ([ZUVA] INTEGER DEFAULT 0, [Jahr] INTEGER DEFAULT 0, "
+                        "[Typ] TEXT, [Bezeichnung] TEXT, [Kostenträger] TEXT, [Ausgabe] DOUBLE DEFAULT 0)")},
+        {QStringLiteral("Auswertung"),
+         QStringLiteral("CREATE TABLE [Auswertung] ([ZUVA] INTEGER DEFAULT 0, [Jahr] INTEGER DEFAULT 0, [Typ] TEXT, "
+                        "[Bezeichnung] TEXT, [Kostenträger] TEXT, [Einnahme] DOUBLE DEFAULT 0, "
+                        "[Ausgabe] DOUBLE DEFAULT 0)")},
+        {QStringLiteral("bBvB"),
+         QStringLiteral("CREATE TABLE [bBvB] ([ZUVA] INTEGER DEFAULT 0, [Alter] INTEGER DEFAULT 0, "
+                        "[Jahr] INTEGER DEFAULT 0, [Bewohner] DOUBLE DEFAULT 0)")},
+        {QStringLiteral("gBvB"),
+         QStringLiteral("CREATE TABLE [gBvB] ([PG] INTEGER DEFAULT 0, [Alter] INTEGER DEFAULT 0, "
+                        "[Jahr] INTEGER DEFAULT 0, [Bewohner] DOUBLE DEFAULT 0)")},
+        {QStringLiteral("bWvB"),
+         QStringLiteral("CREATE TABLE [bWvB] ([ZUVA] INTEGER DEFAULT 0, [Jahr] INTEGER DEFAULT 0, "
+                        "[EFHg] DOUBLE DEFAULT 0, [EFHk] DOUBLE DEFAULT 0, [RHg] DOUBLE DEFAULT 0, "
+                        "[RHk] DOUBLE DEFAULT 0, [GWB] DOUBLE DEFAULT 0)")},
+    };
+    return tables;
+}
+
+const QStringList &userIndexes()
+{
+    static const QStringList indexes = {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Bebauung_ZUVA] ON [Bebauung] ([ZUVA])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Besiedelung_ZUVA] ON [Besiedelung] ([ZUVA])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Sonderausgaben_ZUVA] ON [Sonderausgaben] ([ZUVA])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Auswertung_ZUVA_Jahr] ON [Auswertung] ([ZUVA], [Jahr])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_bBvB_ZUVA_Jahr] ON [bBvB] ([ZUVA], [Jahr])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_gBvB_PG_Jahr] ON [gBvB] ([PG], [Jahr])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_bWvB_ZUVA_Jahr] ON [bWvB] ([ZUVA], [Jahr])"),
+    };
+    return indexes;
+}
+
+const std::vector<TableDef> &userViews()
+{
+    // One row per dataset (or project, or municipality) and forecast year. The evaluation
+    // filters them with bound values and applies the share of residents moving in.
+    static const std::vector<TableDef> views = {
+        {QStringLiteral("Bewohner_bBvB"),
+         QStringLiteral("CREATE VIEW [Bewohner_bBvB] AS SELECT [ZUVA], [Jahr], "
+                        "SUM(CASE WHEN [Alter] BETWEEN 3 AND 6 THEN [Bewohner] ELSE 0 END) AS [Kindergartenkinder], "
+                        "SUM(CASE WHEN [Alter] BETWEEN 7 AND 10 THEN [Bewohner] ELSE 0 END) AS [Volksschüler], "
+                        "SUM([Bewohner]) AS [Bewohner] FROM [bBvB] GROUP BY [ZUVA], [Jahr]")},
+        {QStringLiteral("Bewohner_bBvB_Projekt"),
+         QStringLiteral("CREATE VIEW [Bewohner_bBvB_Projekt] AS SELECT z.[Projekt] AS [Projekt], b.[Jahr] AS [Jahr], "
+                        "SUM(CASE WHEN b.[Alter] BETWEEN 3 AND 6 THEN b.[Bewohner] ELSE 0 END) AS [Kindergartenkinder], "
+                        "SUM(CASE WHEN b.[Alter] BETWEEN 7 AND 10 THEN b.[Bewohner] ELSE 0 END) AS [Volksschüler], "
+                        "SUM(b.[Bewohner]) AS [Bewohner] FROM [bBvB] b JOIN [ZUVA] z ON z.[ID] = b.[ZUVA] "
+                        "GROUP BY z.[Projekt], b.[Jahr]")},
+        {QStringLiteral("Bewohner_gBvB"),
+         QStringLiteral("CREATE VIEW [Bewohner_gBvB] AS SELECT [PG], [Jahr], "
+                        "SUM(CASE WHEN [Alter] BETWEEN 3 AND 6 THEN [Bewohner] ELSE 0 END) AS [Kindergartenkinder], "
+                        "SUM(CASE WHEN [Alter] BETWEEN 7 AND 10 THEN [Bewohner] ELSE 0 END) AS [Volksschüler], "
+                        "SUM([Bewohner]) AS [Bewohner] FROM [gBvB] GROUP BY [PG], [Jahr]")},
+    };
+    return views;
+}
+
+} // namespace zuva

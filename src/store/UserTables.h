@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zuva {
+
+// A column of a user table as the program creates it.
+struct ColumnDef
+{
+    const char *name;
+    const char *sqlType; // "INTEGER", "DOUBLE" or "TEXT"
+};
+
+// The columns of the dataset table ZUVA in table order (without ID, which is the key).
+const std::vector<ColumnDef> &zuvaColumns();
+
+// The seven columns that later versions added to ZUVA; older databases gain them at start-up.
+const std::vector<ColumnDef> &zuvaUpgradeColumns();
+
+// CREATE TABLE statements of every user table, keyed by table name, in creation order.
+struct TableDef
+{
+    QString name;
+    QString createSql;
+};
+const std::vector<TableDef> &userTables();
+
+// Indexes on the columns that the calculation and the views filter on.
+const QStringList &userIndexes();
+
+// The views over bBvB and gBvB that the population evaluation reads.
+const std::vector<TableDef> &userViews();
+
+} // namespace zuva

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SqlDatabase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace zuva {
+
+// The two database files of the program: ZUVA_Master.db (reference data, read-only) and
+// ZUVA_User.db (datasets and results), both in one folder, normally the program's own.
+class ZuvaStore
+{
+public:
+    static constexpr const char *MasterFileName = "ZUVA_Master.db";
+    static constexpr const char *UserFileName = "ZUVA_User.db";
+
+    // The folder of the running program, whatever the working directory.
+    static QString programFolder();
+
+    // Opens the master file read-only, then opens (or creates) the user file and brings it up to
+    // date. Throws ZuvaError naming the file and the problem; nothing is overwritten.
+    explicit ZuvaStore(const QString &folder);
+
+    SqlDatabase &master() { return *m_master; }
+    SqlDatabase &user() { return *m_user; }
+    const QString &folder() const { return m_folder; }
+    // What the upgrade changed when the user database was opened.
+    const QStringList &upgradeChanges() const { return m_upgradeChanges; }
+    bool userDatabaseCreated() const { return m_userCreated; }
+
+private:
+    QString m_folder;
+    std::unique_ptr<SqlDatabase> m_master;
+    std::unique_ptr<SqlDatabase> m_user;
+    QStringList m_upgradeChanges;
+    bool m_userCreated = false;
+};
+
+} // namespace zuva
