@@ -1,0 +1,139 @@
+#include "CalculationService.h"
+#include "SqlMasterData.h"
+#include "StoreFixture.h"
+#include "ZuvaError.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zuva::test {
+namespace {
+
+class CalculationServiceTest : public StoreFixture
+{
+protected:
+    ResultWriter::Counts calculate(qint64 id)
+    {
+        SqlMasterData master(store().master());
+        return CalculationService::calculate(store().user(), master, id);
+    }
+
+    std::string failure(qint64 id)
+    {
+        try {
+            calculate(id);
+        } catch (const ZuvaError &error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    // Everything a run writes for a dataset, as text, for before/after comparisons.
+    QString snapshot(qint64 id)
+    {
+        QString text;
+        const std::pair<QString, QString> reads[] = {
+            {QStringLiteral("SELECT * FROM [Auswertung] WHERE [ZUVA] = ? ORDER BY rowid"), QString()},
+            {QStringLiteral("SELECT * FROM [bBvB] WHERE [ZUVA] = ? ORDER BY rowid"), QString()},
+            {QStringLiteral("SELECT * FROM [bWvB] WHERE [ZUVA] = ? ORDER BY rowid"), QString()},
+            {QStringLiteral("SELECT * FROM [gBvB] WHERE [PG] = (SELECT [PG] FROM [ZUVA] WHERE [ID] = ?) ORDER BY rowid"),
+             QString()},
+            {QStringLiteral("SELECT [Bezugsjahr] FROM [ZUVA] WHERE [ID] = ?"), QString()},
+        };
+        for (const auto &read : reads) {
+            QSqlQuery query = store().user().exec(read.first, {id});
+            while (query.next())
+                for (int i = 0; i < query.record().count(); ++i)
+                    text += query.value(i).toString() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+};
+
+TEST_F(CalculationServiceTest, CompleteRunWritesEveryTableOnce)
+{
+    const qint64 id = addDataset();
+    const ResultWriter::Counts counts = calculate(id);
+    EXPECT_EQ(counts.bBvB, 1920);
+    EXPECT_EQ(counts.bWvB, 20);
+    EXPECT_EQ(counts.gBvB, 20 * 20); // 20 ages in the fixture's municipality
+    EXPECT_GT(counts.auswertung, 100);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Auswertung] WHERE [ZUVA] = ?"), {id}), counts.auswertung);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Auswertung] WHERE [Bezeichnung] = 'Eigenmittel'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT [Bezugsjahr] FROM [ZUVA] WHERE [ID] = ?"), {id}), 2016);
+    // Every booked row sets exactly one side.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Auswertung] WHERE [Einnahme] <> 0 AND [Ausgabe] <> 0")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Auswertung] WHERE [Bezeichnung] = 'Spielplatz'")), 1);
+
+    const QString first = snapshot(id);
+    calculate(id);
+    EXPECT_EQ(snapshot(id), first);
+}
+
+TEST_F(CalculationServiceTest, FailedRunKeepsThePreviousResults)
+{
+    const qint64 id = addDataset();
+    calculate(id);
+    const QString before = snapshot(id);
+
+    struct Fall
+    {
+        const char *name;
+        std::function<void()> breakIt;
+        std::function<void()> mendIt;
+        const char *message;
+    };
+    SqlDatabase &user = store().user();
+    const Fall faelle[] = {
+        {"unknown building type",
+         [&] { user.exec(QStringLiteral("INSERT INTO [Bebauung] ([ZUVA], [bbTyp], [bbAnteil]) VALUES (?, 'XYZ', 5)"), {id}); },
+         [&] { user.exec(QStringLiteral("DELETE FROM [Bebauung] WHERE [bbTyp] = 'XYZ'")); },
+         "Unbekannter Bebauungstyp: XYZ"},
+        {"zero plot size",
+         [&] { user.exec(QStringLiteral("UPDATE [ZUVA] SET [bgGstFl_EFHg] = 0 WHERE [ID] = ?"), {id}); },
+         [&] { user.exec(QStringLiteral("UPDATE [ZUVA] SET [bgGstFl_EFHg] = 800 WHERE [ID] = ?"), {id}); },
+         "bgGstFl_EFHg"},
+        {"missing rate table in the reference data",
+         [&] { m_store.reset(); masterSql({QStringLiteral("ALTER TABLE [Umlage_QVKAS] RENAME TO [weg]")}); },
+         [&] { m_store.reset(); masterSql({QStringLiteral("ALTER TABLE [weg] RENAME TO [Umlage_QVKAS]")}); },
+         "no such table: Umlage_QVKAS"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        fall.breakIt();
+        const std::string message = failure(id);
+        EXPECT_NE(message.find(fall.message), std::string::npos) << message;
+        fall.mendIt();
+        EXPECT_EQ(snapshot(id), before);
+    }
+}
+
+TEST_F(CalculationServiceTest, ApostrophesInTypesAndNamesAreData)
+{
+    m_store.reset();
+    masterSql({QStringLiteral("INSERT INTO [Auswertung_Typen] VALUES ('Gemeinde''s Sonderfall', 100, 0, 0, 0)")});
+    const qint64 id = addDataset(QStringLiteral("O'Brien's Feld"));
+    store().user().exec(QStringLiteral("INSERT INTO [Sonderausgaben] ([ZUVA], [Jahr], [Typ], [Bezeichnung], "
+                                       "[Kostenträger], [Ausgabe]) VALUES (?, 1, 'Gemeinde''s Sonderfall', 'x''y', "
+                                       "'Gemeinde', 10)"),
+                        {id});
+    calculate(id);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [Auswertung] WHERE [Typ] = ?"),
+                    {QStringLiteral("Gemeinde's Sonderfall")}),
+              1);
+}
+
+TEST_F(CalculationServiceTest, DatasetsOfOneMunicipalityShareItsPopulation)
+{
+    const qint64 first = addDataset();
+    const qint64 second = addDataset();
+    calculate(first);
+    calculate(second);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [gBvB] WHERE [PG] = 1")), 400);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [bBvB]")), 2 * 1920);
+    EXPECT_THROW(calculate(999), ZuvaError);
+}
+
+} // namespace
+} // namespace zuva::test
