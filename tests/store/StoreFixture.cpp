@@ -90,8 +90,10 @@ void StoreFixture::masterSql(const QStringList &statements)
 {
     SqlDatabase master(path(ZuvaStore::MasterFileName), SqlDatabase::Mode::ReadWrite);
     master.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    WriteTransaction transaction(master);
     for (const QString &statement : statements)
         master.exec(statement);
+    transaction.commit();
 }
 
 ZuvaStore &StoreFixture::store()
@@ -104,6 +106,7 @@ ZuvaStore &StoreFixture::store()
 qint64 StoreFixture::addDataset(const QString &beschreibung)
 {
     SqlDatabase &user = store().user();
+    WriteTransaction transaction(user);
     user.exec(QStringLiteral(
                   "INSERT INTO [ZUVA] ([PG], [PG_Name], [Beschreibung], [bgFlBaulandNetto], [bgGstFl_EFHg], "
                   "[bgNutzFl_EFHg], [bgWandstärke], [bgGstFl_GWB], [bgNutzFl_GWB], [bgBebDichte_GWB], "
@@ -125,6 +128,7 @@ qint64 StoreFixture::addDataset(const QString &beschreibung)
     user.exec(QStringLiteral("INSERT INTO [Sonderausgaben] ([ZUVA], [Jahr], [Typ], [Bezeichnung], [Kostenträger], "
                              "[Ausgabe]) VALUES (?, 5, 'öffentliches Gut', 'Spielplatz', 'Gemeinde', 40000)"),
               {id});
+    transaction.commit();
     return id;
 }
 

@@ -1,0 +1,94 @@
+#include "StoreFixture.h"
+
+#include <QProcess>
+
+namespace zuva::test {
+namespace {
+
+// Runs the real zuva-cli as a script would.
+class CliCommands : public StoreFixture
+{
+protected:
+    struct Result
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    Result cli(QStringList arguments)
+    {
+        m_store.reset(); // the tool opens the files itself
+        QProcess process;
+        process.start(QStringLiteral(ZUVA_BIN_DIR "/zuva-cli"), arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+};
+
+TEST_F(CliCommands, CalcReportsEachDatasetAndFailsOnlyTheBrokenOne)
+{
+    const qint64 good = addDataset();
+    const qint64 broken = addDataset();
+    store().user().exec(QStringLiteral("UPDATE [ZUVA] SET [bgNutzFl_GWB] = 0 WHERE [ID] = ?"), {broken});
+    const qint64 alsoGood = addDataset();
+
+    const Result all = cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--all")});
+    EXPECT_EQ(all.exitCode, 1);
+    EXPECT_TRUE(all.out.contains(QStringLiteral("Datensatz %1: berechnet").arg(good))) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains(QStringLiteral("Datensatz %1: FEHLER").arg(broken))) << all.out.toStdString();
+    EXPECT_TRUE(all.out.contains(QStringLiteral("bgNutzFl_GWB")));
+    EXPECT_TRUE(all.out.contains(QStringLiteral("2 Datensätze berechnet, 1 fehlgeschlagen")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [bWvB] WHERE [ZUVA] = ?"), {alsoGood}), 20);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [bWvB] WHERE [ZUVA] = ?"), {broken}), 0);
+
+    const Result one = cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"),
+                            QString::number(good)});
+    EXPECT_EQ(one.exitCode, 0) << one.out.toStdString();
+}
+
+TEST_F(CliCommands, ExportWritesAHeaderAndEveryRow)
+{
+    const qint64 id = addDataset();
+    cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"), QString::number(id)});
+    const struct { const char *table; qint64 rows; QString header; } faelle[] = {
+        {"Auswertung", count(QStringLiteral("SELECT count(*) FROM [Auswertung]")),
+         QStringLiteral("ZUVA\tJahr\tTyp\tBezeichnung\tKostenträger\tEinnahme\tAusgabe")},
+        {"bBvB", 1920, QStringLiteral("ZUVA\tAlter\tJahr\tBewohner")},
+        {"bWvB", 20, QStringLiteral("ZUVA\tJahr\tEFHg\tEFHk\tRHg\tRHk\tGWB")},
+    };
+    for (const auto &fall : faelle) {
+        SCOPED_TRACE(fall.table);
+        const Result exported = cli({QStringLiteral("export"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"),
+                                     QString::number(id), QStringLiteral("--table"), QString::fromLatin1(fall.table)});
+        EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        const QStringList lines = exported.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), fall.header);
+        EXPECT_EQ(lines.size() - 1, fall.rows);
+    }
+    const Result missing = cli({QStringLiteral("export"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"),
+                                QStringLiteral("4711")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("4711")));
+}
+
+TEST_F(CliCommands, CheckAndUsage)
+{
+    const Result check = cli({QStringLiteral("check"), QStringLiteral("--dir"), folder()});
+    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("Benutzerdatenbank: Integritätsprüfung in Ordnung")));
+    EXPECT_TRUE(check.out.contains(QStringLiteral("Stammdatenbank: Integritätsprüfung in Ordnung")));
+
+    const Result usage = cli({QStringLiteral("calc"), QStringLiteral("--dir")});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_TRUE(usage.err.contains(QStringLiteral("Aufruf:")));
+
+    const Result noMaster = cli({QStringLiteral("check"), QStringLiteral("--dir"), folder() + QStringLiteral("/leer")});
+    EXPECT_EQ(noMaster.exitCode, 1);
+    EXPECT_TRUE(noMaster.err.contains(QStringLiteral("ZUVA_Master.db")));
+}
+
+} // namespace
+} // namespace zuva::test
