@@ -1,0 +1,65 @@
+#include "DatasetListWindow.h"
+#include "EditorWindow.h"
+#include "NumberFormats.h"
+#include "Version.h"
+#include "ZuvaError.h"
+#include "ZuvaStore.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Without a display Qt would abort with a message of its own; the user gets ours instead.
+bool hasDisplay()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+           || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+// Platforms that show nothing: a message box there would wait for a click that never comes.
+bool showsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!hasDisplay()) {
+        std::fputs("Keine grafische Anzeige gefunden: ZUVA - Lumora braucht eine grafische Oberfläche "
+                   "(X11 oder Wayland).\n",
+                   stderr);
+        return 1;
+    }
+
+    // Every number the program shows or reads follows the user's locale from the first window on.
+    zuva::NumberFormats::applyUserLocale();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZUVA - Lumora"));
+    QApplication::setApplicationVersion(zuva::programVersion());
+
+    std::unique_ptr<zuva::ZuvaStore> store;
+    try {
+        store = std::make_unique<zuva::ZuvaStore>(zuva::ZuvaStore::programFolder());
+    } catch (const zuva::ZuvaError &error) {
+        const QString text = QString::fromStdString(error.what());
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        if (showsWindows())
+            QMessageBox::critical(nullptr, QStringLiteral("ZUVA - Lumora"), text);
+        return 2;
+    }
+
+    zuva::SqlDatabase &user = store->user();
+    zuva::SqlDatabase &master = store->master();
+    zuva::DatasetListWindow window(user, master, [&user, &master] {
+        return std::make_unique<zuva::EditorWindow>(user, master);
+    });
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,9 @@
+#include "DatasetEditor.h"
+
+namespace zuva {
+
+DatasetEditor::DatasetEditor() : QWidget(nullptr, Qt::Window) {}
+
+DatasetEditor::~DatasetEditor() = default;
+
+} // namespace zuva

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "EditorRegistry.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace zuva {
+
+class DatasetListModel;
+class SqlDatabase;
+
+// The program's main window: every dataset of the user database, and the only place where
+// datasets are opened, created, duplicated and deleted. It keeps the editor windows; closing it
+// stores what the open editors hold and ends the program.
+class DatasetListWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DatasetListWindow(SqlDatabase &user, SqlDatabase &master, EditorRegistry::Factory editorFactory,
+                      QWidget *parent = nullptr);
+    ~DatasetListWindow() override;
+
+    EditorRegistry &editors() { return *m_editors; }
+    DatasetListModel &model() { return *m_model; }
+
+    // The ID of the current row; 0 when the list is empty.
+    qint64 currentId() const;
+    // Makes the dataset's row current; false if the list has no such row.
+    bool selectDataset(qint64 id);
+
+    // "Datensatz bearbeiten": shows the current dataset in a free editor window.
+    void openCurrent();
+    // "Datensatz duplizieren": copies the current dataset and makes the copy current.
+    void duplicateCurrent();
+    // Navigator and Ctrl+Del: deletes the current dataset with its child rows after asking.
+    void deleteCurrent();
+    // "neuer Datensatz...".
+    void newDataset();
+    // Reads the list again, keeping the current dataset current where it still exists.
+    void refresh();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *createHeader();
+    QWidget *createButtons();
+    void moveTo(int row);
+    void updateActions();
+    void reloadAndSelect(qint64 id, int fallbackRow);
+    void fitToContent();
+    // Runs a user action; an error ends it with a message and the list stays usable.
+    template<typename Action>
+    void guarded(Action &&action);
+
+    SqlDatabase &m_user;
+    SqlDatabase &m_master;
+    std::unique_ptr<EditorRegistry> m_editors;
+    DatasetListModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QToolButton *m_first = nullptr;
+    QToolButton *m_prior = nullptr;
+    QToolButton *m_next = nullptr;
+    QToolButton *m_last = nullptr;
+    QToolButton *m_delete = nullptr;
+    QPushButton *m_duplicate = nullptr;
+    QPushButton *m_new = nullptr;
+    QPushButton *m_open = nullptr;
+    QPushButton *m_end = nullptr;
+};
+
+} // namespace zuva

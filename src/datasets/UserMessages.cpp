@@ -1,0 +1,61 @@
+#include "UserMessages.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+namespace zuva {
+
+namespace {
+
+QString boxTitle()
+{
+    return QStringLiteral("ZUVA - Lumora");
+}
+
+bool askWithBox(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void reportWithBox(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, boxTitle(), text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+UserMessages::QuestionHandler g_question = &askWithBox;
+UserMessages::ErrorHandler g_error = &reportWithBox;
+
+} // namespace
+
+bool UserMessages::confirm(QWidget *parent, const QString &text)
+{
+    return g_question(parent, text);
+}
+
+void UserMessages::error(QWidget *parent, const QString &text)
+{
+    g_error(parent, text);
+}
+
+UserMessages::QuestionHandler UserMessages::setQuestionHandler(QuestionHandler handler)
+{
+    const QuestionHandler previous = g_question;
+    g_question = handler ? handler : &askWithBox;
+    return previous;
+}
+
+UserMessages::ErrorHandler UserMessages::setErrorHandler(ErrorHandler handler)
+{
+    const ErrorHandler previous = g_error;
+    g_error = handler ? handler : &reportWithBox;
+    return previous;
+}
+
+} // namespace zuva

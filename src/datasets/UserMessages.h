@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zuva {
+
+// The message and confirmation boxes of the windows. They go through replaceable functions so
+// that window tests can answer them instead of a user and are never stopped by a modal box.
+class UserMessages
+{
+public:
+    using QuestionHandler = bool (*)(QWidget *parent, const QString &text);
+    using ErrorHandler = void (*)(QWidget *parent, const QString &text);
+
+    // Asks with the buttons "OK" and "Abbrechen"; true for OK. "Abbrechen" is the default
+    // button, so a stray Enter does not confirm a deletion.
+    static bool confirm(QWidget *parent, const QString &text);
+    // Reports a failure or a refusal with its text.
+    static void error(QWidget *parent, const QString &text);
+
+    // Install other handlers (null restores the boxes); each returns the handler it replaced.
+    static QuestionHandler setQuestionHandler(QuestionHandler handler);
+    static ErrorHandler setErrorHandler(ErrorHandler handler);
+};
+
+} // namespace zuva

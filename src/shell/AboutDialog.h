@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QSize>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zuva {
+
+// The about box of the editor's "Info..." button: picture, credits and the program's version.
+class AboutDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize PictureSize{512, 280};
+
+    explicit AboutDialog(QWidget *parent = nullptr);
+
+    // "Version: " followed by the version of the build.
+    static QString versionText();
+    static QString creditsText();
+    static QPixmap picture(qreal devicePixelRatio = 0);
+
+private:
+    QLabel *m_picture = nullptr;
+    QPlainTextEdit *m_credits = nullptr;
+    QLabel *m_version = nullptr;
+    QPushButton *m_close = nullptr;
+};
+
+} // namespace zuva

@@ -1,0 +1,115 @@
+#include "WindowTestStore.h"
+
+#include "EditorWindow.h"
+#include "SqlDatabase.h"
+#include "ZuvaError.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+namespace zuva {
+
+namespace {
+
+void createMaster(const QString &path)
+{
+    SqlDatabase master(path, SqlDatabase::Mode::ReadWrite);
+    master.exec(QStringLiteral("CREATE TABLE [PG] ([ID] INTEGER PRIMARY KEY, [PG_Name] TEXT, [Bezirk] TEXT)"));
+    const struct
+    {
+        qint64 id;
+        const char *name;
+        const char *district;
+    } municipalities[] = {
+        {WindowTestStore::Krems, "Krems", "Krems"},
+        {WindowTestStore::Graz, "Graz", "Graz"},
+        {WindowTestStore::Hartberg, "Hartberg", "Hartberg-Fürstenfeld"},
+    };
+    for (const auto &municipality : municipalities)
+        master.exec(QStringLiteral("INSERT INTO [PG] ([ID], [PG_Name], [Bezirk]) VALUES (?, ?, ?)"),
+                    {municipality.id, QString::fromUtf8(municipality.name), QString::fromUtf8(municipality.district)});
+
+    // With mobilisation the area fills in five years, without it in ten; "leer" is all zero.
+    const struct
+    {
+        const char *name;
+        int years;
+    } presets[] = {{"mit_Mobilisierung", 5}, {"ohne_Mobilisierung", 10}, {"leer", 0}};
+    for (const auto &preset : presets) {
+        const QString table = SqlDatabase::ident(QStringLiteral("Besiedelung_") + QString::fromLatin1(preset.name));
+        master.exec(QStringLiteral("CREATE TABLE %1 ([Jahr] INTEGER, [EFHg] DOUBLE, [EFHk] DOUBLE, [RHg] DOUBLE, "
+                                   "[RHk] DOUBLE, [GWB] DOUBLE)")
+                        .arg(table));
+        for (int year = 1; year <= 20; ++year) {
+            const double share = year <= preset.years ? 100.0 / preset.years : 0.0;
+            master.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?)").arg(table),
+                        {year, share, share, share / 2, share / 2, share});
+        }
+    }
+    // The program opens the master read-only; without the write-ahead log it needs no side files.
+    QSqlQuery journal(master.connection());
+    journal.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+}
+
+} // namespace
+
+WindowTestStore::WindowTestStore()
+{
+    if (!m_folder.isValid())
+        throw ZuvaError("Der temporäre Ordner für den Test kann nicht angelegt werden.");
+    const QDir folder(m_folder.path());
+    createMaster(folder.filePath(QString::fromLatin1(ZuvaStore::MasterFileName)));
+    m_store = std::make_unique<ZuvaStore>(m_folder.path());
+}
+
+qint64 WindowTestStore::addDataset(qint64 pg, const QString &pgName, const QString &description, const QString &project)
+{
+    const QSqlQuery insert = user().exec(
+        QStringLiteral("INSERT INTO [ZUVA] ([PG], [PG_Name], [Beschreibung], [Projekt], [Bezugsjahr], "
+                       "[bgFlBaulandBrutto]) VALUES (?, ?, ?, ?, ?, ?)"),
+        {pg, pgName, description, project.isNull() ? QVariant() : QVariant(project), 2024, 25000});
+    return insert.lastInsertId().toLongLong();
+}
+
+void WindowTestStore::addChildRows(qint64 id)
+{
+    user().exec(QStringLiteral("INSERT INTO [Bebauung] ([ZUVA], [bbTyp], [bbBauklasse], [bbAnteil]) VALUES (?, 'EFHg', 'I', 60)"),
+                {id});
+    for (int year = 1; year <= 20; ++year)
+        user().exec(QStringLiteral("INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg]) VALUES (?, ?, ?)"), {id, year, 5.0});
+    user().exec(QStringLiteral("INSERT INTO [Sonderausgaben] ([ZUVA], [Jahr], [Typ], [Ausgabe]) VALUES (?, 3, 'Straße', 1000)"),
+                {id});
+    user().exec(QStringLiteral("INSERT INTO [Auswertung] ([ZUVA], [Jahr], [Typ], [Ausgabe]) VALUES (?, 1, 'Straße', 5)"),
+                {id});
+    user().exec(QStringLiteral("INSERT INTO [bBvB] ([ZUVA], [Alter], [Jahr], [Bewohner]) VALUES (?, 30, 1, 2.5)"), {id});
+    user().exec(QStringLiteral("INSERT INTO [bWvB] ([ZUVA], [Jahr], [EFHg]) VALUES (?, 1, 3)"), {id});
+}
+
+int WindowTestStore::childRows(const QString &table, qint64 id)
+{
+    return user()
+        .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE [ZUVA] = ?").arg(SqlDatabase::ident(table)), {id})
+        .toInt();
+}
+
+int WindowTestStore::datasetCount()
+{
+    return user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA]")).toInt();
+}
+
+QVariant WindowTestStore::column(qint64 id, const QString &column)
+{
+    return user().scalar(QStringLiteral("SELECT %1 FROM [ZUVA] WHERE [ID] = ?").arg(SqlDatabase::ident(column)), {id});
+}
+
+void WindowTestStore::setColumn(qint64 id, const QString &column, const QVariant &value)
+{
+    user().exec(QStringLiteral("UPDATE [ZUVA] SET %1 = ? WHERE [ID] = ?").arg(SqlDatabase::ident(column)), {value, id});
+}
+
+EditorRegistry::Factory WindowTestStore::editorFactory()
+{
+    return [this] { return std::make_unique<EditorWindow>(user(), master()); };
+}
+
+} // namespace zuva

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "EditorRegistry.h"
+#include "ZuvaStore.h"
+
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+namespace zuva {
+
+// A master and a user database of their own in a temporary folder, for the window tests and
+// the benchmark. The master holds three municipalities and the three settlement presets.
+class WindowTestStore
+{
+public:
+    // Municipalities of the master, in name order: Graz, Hartberg, Krems.
+    static constexpr qint64 Graz = 60101;
+    static constexpr qint64 Hartberg = 62203;
+    static constexpr qint64 Krems = 30101;
+
+    WindowTestStore();
+
+    ZuvaStore &store() { return *m_store; }
+    SqlDatabase &user() { return m_store->user(); }
+    SqlDatabase &master() { return m_store->master(); }
+
+    // A stored dataset; returns its ID.
+    qint64 addDataset(qint64 pg, const QString &pgName, const QString &description,
+                      const QString &project = QString());
+    // One row in each child table of the dataset (Bebauung and Sonderausgaben, Auswertung,
+    // bBvB, bWvB) and 20 rows in Besiedelung.
+    void addChildRows(qint64 id);
+
+    // Rows of `table` that belong to the dataset (column ZUVA).
+    int childRows(const QString &table, qint64 id);
+    int datasetCount();
+    QVariant column(qint64 id, const QString &column);
+    void setColumn(qint64 id, const QString &column, const QVariant &value);
+
+    // Makes real editor windows on this store.
+    EditorRegistry::Factory editorFactory();
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<ZuvaStore> m_store;
+};
+
+} // namespace zuva
