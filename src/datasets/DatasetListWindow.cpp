@@ -111,8 +111,9 @@ DatasetListWindow::DatasetListWindow(SqlDatabase &user, SqlDatabase &master, Edi
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->setHighlightSections(true);
+    // The classic widths, widened where the column title would otherwise be cut off.
     for (int column = 0; column < static_cast<int>(std::size(ColumnWidths)); ++column)
-        m_grid->setColumnWidth(column, ColumnWidths[column]);
+        m_grid->setColumnWidth(column, std::max(ColumnWidths[column], m_grid->horizontalHeader()->sectionSizeHint(column)));
     m_grid->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
@@ -215,8 +216,8 @@ void DatasetListWindow::fitToContent()
     // on the user sizes the window and the grid follows.
     int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalHeader()->width()
                     + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    for (const int width : ColumnWidths)
-        gridWidth += width;
+    for (int column = 0; column < static_cast<int>(std::size(ColumnWidths)); ++column)
+        gridWidth += m_grid->columnWidth(column);
     const int gridHeight = 2 * m_grid->frameWidth() + m_grid->horizontalHeader()->sizeHint().height()
                            + InitialVisibleRows * m_grid->verticalHeader()->defaultSectionSize();
     m_grid->setMinimumSize(gridWidth, gridHeight);
