@@ -7,13 +7,23 @@
 
 #include <QSqlRecord>
 
+#include <array>
+
 namespace zuva {
 
 namespace {
 
-QString jahrSpalte(int year)
+// Column Jahr<year>, 1 … 20. Every value read names its column (for the message about a faulty
+// value); building the name anew for each value cost more than reading the value.
+const QString &jahrSpalte(int year)
 {
-    return QStringLiteral("Jahr%1").arg(year);
+    static const std::array<QString, 20> names = [] {
+        std::array<QString, 20> built;
+        for (int y = 1; y <= 20; ++y)
+            built[static_cast<std::size_t>(y - 1)] = QStringLiteral("Jahr%1").arg(y);
+        return built;
+    }();
+    return names[static_cast<std::size_t>(year - 1)];
 }
 
 // Positions of Jahr1 … Jahr20 in a result; a missing column stops the run like the database would.

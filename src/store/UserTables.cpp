@@ -191,14 +191,18 @@ const std::vector<TableDef> &userTables()
 
 const QStringList &userIndexes()
 {
+    // The result tables are keyed by their dataset (or municipality) alone: every run deletes and
+    // rewrites all rows of one key, and readers take all rows of one key. An index with the year
+    // as second column would place the rows of one run at twenty points of the index instead of
+    // appending them; that made a whole run about a tenth slower.
     static const QStringList indexes = {
         QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Bebauung_ZUVA] ON [Bebauung] ([ZUVA])"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Besiedelung_ZUVA] ON [Besiedelung] ([ZUVA])"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Sonderausgaben_ZUVA] ON [Sonderausgaben] ([ZUVA])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Auswertung_ZUVA_Jahr] ON [Auswertung] ([ZUVA], [Jahr])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_bBvB_ZUVA_Jahr] ON [bBvB] ([ZUVA], [Jahr])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_gBvB_PG_Jahr] ON [gBvB] ([PG], [Jahr])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_bWvB_ZUVA_Jahr] ON [bWvB] ([ZUVA], [Jahr])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Auswertung_ZUVA] ON [Auswertung] ([ZUVA])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_bBvB_ZUVA] ON [bBvB] ([ZUVA])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_gBvB_PG] ON [gBvB] ([PG])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_bWvB_ZUVA] ON [bWvB] ([ZUVA])"),
     };
     return indexes;
 }

@@ -135,5 +135,24 @@ TEST_F(CalculationServiceTest, DatasetsOfOneMunicipalityShareItsPopulation)
     EXPECT_THROW(calculate(999), ZuvaError);
 }
 
+TEST_F(CalculationServiceTest, MunicipalPopulationFollowsChangedReferenceData)
+{
+    const qint64 id = addDataset();
+    calculate(id);
+    const QString gemeinde = QStringLiteral("SELECT [Bewohner] FROM [gBvB] WHERE [PG] = 1 AND [Alter] = 10 AND [Jahr] = 3");
+    EXPECT_DOUBLE_EQ(store().user().scalar(gemeinde).toDouble(), 61.0);
+
+    m_store.reset();
+    masterSql({QStringLiteral("UPDATE [BvB] SET [Jahr3] = 99.5 WHERE [Alter] = 10"),
+               QStringLiteral("DELETE FROM [BvB] WHERE [Alter] = 95")});
+    calculate(id);
+    EXPECT_DOUBLE_EQ(store().user().scalar(gemeinde).toDouble(), 99.5);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [gBvB] WHERE [PG] = 1")), 19 * 20);
+    // Someone else's stray row of the municipality is replaced as well.
+    store().user().exec(QStringLiteral("INSERT INTO [gBvB] ([PG], [Alter], [Jahr], [Bewohner]) VALUES (1, 200, 1, 5)"));
+    calculate(id);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM [gBvB] WHERE [PG] = 1")), 19 * 20);
+}
+
 } // namespace
 } // namespace zuva::test
