@@ -1,55 +1,17 @@
 #include "ExampleDataset.h"
 
 #include "SqlDatabase.h"
+#include "TsvFile.h"
 #include "WriteTransaction.h"
 #include "ZuvaError.h"
 #include "ZuvaStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 
 namespace zuva {
 
 namespace {
-
-struct TsvTable
-{
-    QStringList header;
-    std::vector<QStringList> rows;
-};
-
-TsvTable readTsv(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw ZuvaError(QStringLiteral("Die Beispieldatei „%1“ kann nicht gelesen werden: %2")
-                            .arg(path, file.errorString())
-                            .toStdString());
-    TsvTable table;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (int number = 0; number < lines.size(); ++number) {
-        QString line = lines.at(number);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
-            continue;
-        const QStringList cells = line.split(QLatin1Char('\t'));
-        if (table.header.isEmpty()) {
-            table.header = cells;
-            continue;
-        }
-        if (cells.size() != table.header.size())
-            throw ZuvaError(QStringLiteral("Die Beispieldatei „%1“ hat in Zeile %2 %3 statt %4 Spalten.")
-                                .arg(path)
-                                .arg(number + 1)
-                                .arg(cells.size())
-                                .arg(table.header.size())
-                                .toStdString());
-        table.rows.push_back(cells);
-    }
-    return table;
-}
 
 QVariant cellValue(const QString &cell)
 {
@@ -57,12 +19,12 @@ QVariant cellValue(const QString &cell)
 }
 
 // Inserts the rows of a file into a table, with the owner column set when given.
-qint64 insertRows(SqlDatabase &user, const QString &table, const TsvTable &data, const QString &ownerColumn,
+qint64 insertRows(SqlDatabase &user, const QString &table, const TsvFile &data, const QString &ownerColumn,
                   qint64 owner)
 {
     const QStringList known = user.columns(table);
     QStringList columns;
-    for (const QString &name : data.header) {
+    for (const QString &name : data.header()) {
         if (!known.contains(name))
             throw ZuvaError(QStringLiteral("Die Spalte %1 der Beispieldatei gibt es in der Tabelle %2 nicht.")
                                 .arg(name, table)
@@ -78,9 +40,9 @@ qint64 insertRows(SqlDatabase &user, const QString &table, const TsvTable &data,
                                         .arg(SqlDatabase::ident(table), columns.join(QStringLiteral(", ")),
                                              placeholders.join(QStringLiteral(", "))));
     qint64 lastId = 0;
-    for (const QStringList &row : data.rows) {
+    for (const TsvFile::Line &row : data.lines()) {
         int position = 0;
-        for (const QString &cell : row)
+        for (const QString &cell : row.cells)
             insert.bindValue(position++, cellValue(cell));
         if (!ownerColumn.isEmpty())
             insert.bindValue(position, owner);
@@ -95,11 +57,11 @@ qint64 insertRows(SqlDatabase &user, const QString &table, const TsvTable &data,
 qint64 ExampleDataset::install(ZuvaStore &store, const QString &exampleFolder)
 {
     const QDir dir(exampleFolder);
-    const TsvTable zuva = readTsv(dir.filePath(QStringLiteral("ZUVA.tsv")));
-    if (zuva.rows.size() != 1)
+    const TsvFile zuva = TsvFile::read(dir.filePath(QStringLiteral("ZUVA.tsv")));
+    if (zuva.lines().size() != 1)
         throw ZuvaError("Die Beispieldatei ZUVA.tsv muss genau einen Datensatz enthalten.");
-    const TsvTable bebauung = readTsv(dir.filePath(QStringLiteral("Bebauung.tsv")));
-    const TsvTable sonderausgaben = readTsv(dir.filePath(QStringLiteral("Sonderausgaben.tsv")));
+    const TsvFile bebauung = TsvFile::read(dir.filePath(QStringLiteral("Bebauung.tsv")));
+    const TsvFile sonderausgaben = TsvFile::read(dir.filePath(QStringLiteral("Sonderausgaben.tsv")));
 
     SqlDatabase &user = store.user();
     WriteTransaction transaction(user);

@@ -45,8 +45,7 @@ SqliteBlockInsert::SqliteBlockInsert(SqlDatabase &db, const QString &table, cons
     m_sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                 .arg(SqlDatabase::ident(table), columns.join(QStringLiteral(", ")), valueRows.join(QStringLiteral(", ")));
     const QByteArray utf8 = m_sql.toUtf8();
-    check(sqlite3_prepare_v2(m_handle, utf8.constData(), static_cast<int>(utf8.size()), &m_statement, nullptr),
-          "prepare");
+    check(sqlite3_prepare_v2(m_handle, utf8.constData(), static_cast<int>(utf8.size()), &m_statement, nullptr));
 }
 
 SqliteBlockInsert::~SqliteBlockInsert()
@@ -54,7 +53,7 @@ SqliteBlockInsert::~SqliteBlockInsert()
     sqlite3_finalize(m_statement);
 }
 
-void SqliteBlockInsert::check(int code, const char *)
+void SqliteBlockInsert::check(int code)
 {
     if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
         throw sqlError(QString::fromUtf8(sqlite3_errmsg(m_handle)), m_sql);
@@ -62,24 +61,23 @@ void SqliteBlockInsert::check(int code, const char *)
 
 void SqliteBlockInsert::bindFixed(int fixed, std::int64_t value)
 {
-    check(sqlite3_bind_int64(m_statement, fixed + 1, value), "bind");
+    check(sqlite3_bind_int64(m_statement, fixed + 1, value));
 }
 
 void SqliteBlockInsert::bind(int row, int column, std::int64_t value)
 {
-    check(sqlite3_bind_int64(m_statement, parameter(row, column), value), "bind");
+    check(sqlite3_bind_int64(m_statement, parameter(row, column), value));
 }
 
 void SqliteBlockInsert::bind(int row, int column, double value)
 {
-    check(sqlite3_bind_double(m_statement, parameter(row, column), value), "bind");
+    check(sqlite3_bind_double(m_statement, parameter(row, column), value));
 }
 
 void SqliteBlockInsert::bind(int row, int column, const std::string &value)
 {
     check(sqlite3_bind_text(m_statement, parameter(row, column), value.data(), static_cast<int>(value.size()),
-                            SQLITE_TRANSIENT),
-          "bind");
+                            SQLITE_TRANSIENT));
 }
 
 void SqliteBlockInsert::run()

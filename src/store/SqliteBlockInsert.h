@@ -39,7 +39,7 @@ public:
 
 private:
     int parameter(int row, int column) const { return m_fixed + row * m_columns + column + 1; }
-    void check(int code, const char *what);
+    void check(int code);
 
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_statement = nullptr;

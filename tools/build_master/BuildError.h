@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QString>
+#include "ZuvaError.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace zuva {
 
 // A failure while building the master database, with a German message for the person who
 // maintains the reference data: it names the file, the line and the column at fault.
-class BuildError : public std::runtime_error
+class BuildError : public ZuvaError
 {
 public:
-    explicit BuildError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit BuildError(const QString &message) : ZuvaError(message.toStdString()) {}
 
     QString message() const { return QString::fromStdString(what()); }
 };

@@ -38,8 +38,8 @@ int main(int argc, char *argv[])
                               .arg(summary.tables)
                               .arg(summary.rows));
         return 0;
-    } catch (const zuva::BuildError &error) {
-        printLine(stderr, QStringLiteral("zuva-build-master: Fehler: %1").arg(error.message()));
+    } catch (const zuva::ZuvaError &error) {
+        printLine(stderr, QStringLiteral("zuva-build-master: Fehler: %1").arg(QString::fromStdString(error.what())));
         printLine(stderr, QStringLiteral("zuva-build-master: %1 wurde nicht geschrieben; eine vorhandene Datei bleibt unverändert.").arg(arguments.at(2)));
         return 1;
     }

@@ -1,6 +1,6 @@
 #include "TsvFile.h"
 
-#include "BuildError.h"
+#include "ZuvaError.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -11,14 +11,14 @@ TsvFile TsvFile::read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw BuildError(QStringLiteral("%1: Die Datei kann nicht gelesen werden: %2").arg(path, file.errorString()));
+        throw ZuvaError(QStringLiteral("%1: Die Datei kann nicht gelesen werden: %2").arg(path, file.errorString()).toStdString());
     const QByteArray bytes = file.readAll();
 
     // The decoder drops a leading byte-order mark, which some spreadsheet programs write.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw BuildError(QStringLiteral("%1: Die Datei ist nicht in UTF-8 kodiert.").arg(path));
+        throw ZuvaError(QStringLiteral("%1: Die Datei ist nicht in UTF-8 kodiert.").arg(path).toStdString());
 
     TsvFile result;
     result.m_path = path;
@@ -30,7 +30,7 @@ TsvFile TsvFile::read(const QString &path)
         const int number = static_cast<int>(i) + 1;
         if (number == 1) {
             if (line.isEmpty())
-                throw BuildError(QStringLiteral("%1:1: Die Kopfzeile mit den Spaltennamen fehlt.").arg(path));
+                throw ZuvaError(QStringLiteral("%1:1: Die Kopfzeile mit den Spaltennamen fehlt.").arg(path).toStdString());
             result.m_header = line.split(QLatin1Char('\t'));
             continue;
         }
@@ -38,12 +38,13 @@ TsvFile TsvFile::read(const QString &path)
             continue;
         QStringList cells = line.split(QLatin1Char('\t'));
         if (cells.size() != result.m_header.size())
-            throw BuildError(QStringLiteral("%1:%2: %3 Werte statt %4 – so viele Spalten nennt die Kopfzeile. "
+            throw ZuvaError(QStringLiteral("%1:%2: %3 Werte statt %4 – so viele Spalten nennt die Kopfzeile. "
                                             "Die Werte müssen durch genau einen Tabulator getrennt sein.")
                                  .arg(path)
                                  .arg(number)
                                  .arg(cells.size())
-                                 .arg(result.m_header.size()));
+                                 .arg(result.m_header.size())
+                                 .toStdString());
         result.m_lines.push_back({number, std::move(cells)});
     }
     return result;

@@ -18,7 +18,7 @@ public:
         QStringList cells;
     };
 
-    // Reads and splits the file; throws BuildError naming the file and line at fault.
+    // Reads and splits the file; throws ZuvaError naming the file and line at fault.
     static TsvFile read(const QString &path);
 
     const QString &path() const { return m_path; }
