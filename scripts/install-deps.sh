@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake
-  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libgl-dev
+  qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libgl-dev
   libgtest-dev libgmock-dev
   xdg-utils
 )
