@@ -1,6 +1,8 @@
 // Checks the reference database that the build makes from data/master, the example dataset
 // copied next to the programs, and how zuva-build-master fails on broken data.
 
+#include "ResultTypeCatalogue.h"
+#include "SqlDatabase.h"
 #include "UserTables.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +373,14 @@ TEST_F(MasterDatabase, ResultTypesSplitFullyOverTheFourCostBearers)
     types.sort();
     expected.sort();
     EXPECT_EQ(types, expected);
+}
+
+TEST_F(MasterDatabase, CatalogueListsCostBearersInColumnOrderAndTypesInStoredOrder)
+{
+    zuva::SqlDatabase db(BinDir + QStringLiteral("/ZUVA_Master.db"), zuva::SqlDatabase::Mode::ReadOnly);
+    const zuva::ResultTypeCatalogue catalogue = zuva::ResultTypeCatalogue::read(db);
+    EXPECT_EQ(catalogue.costBearers, CostBearers);
+    EXPECT_EQ(catalogue.types, ResultTypes);
 }
 
 TEST_F(MasterDatabase, PresetsCoverEveryComboOfTheEditorWithOneDefaultEach)
