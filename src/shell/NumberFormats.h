@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 namespace zuva {
 
 // The one number and date format of the whole program: the user's locale, made the default of
@@ -19,6 +21,13 @@ public:
     // of the default locale: 1234.5 with 1 decimal is "1.234,5" in Germany. A value that rounds
     // to zero is shown without a minus sign.
     static QString formatNumber(double value, int decimals);
+
+    // Reads a number as the user types it in the default locale: an optional sign, digits with or
+    // without the locale's digit grouping (in its proper places), an optional decimal separator
+    // with decimals. "1.234,5", "1234,5", "-0,25" and ",5" in Germany. Anything else (letters,
+    // exponents, "nan", "inf", the other decimal separator, misplaced grouping, an empty text)
+    // gives std::nullopt; so does a number too large to be finite.
+    static std::optional<double> parseNumber(const QString &text);
 };
 
 } // namespace zuva

@@ -29,6 +29,8 @@ private slots:
 
     void formatsNumbersInTheDefaultLocale_data();
     void formatsNumbersInTheDefaultLocale();
+    void readsOnlyNumbersOfTheDefaultLocale_data();
+    void readsOnlyNumbersOfTheDefaultLocale();
     void startUpScreenIsItsPictureInAOnePixelFrame();
     void picturesAreDrawnAtTheirSizeAndScale_data();
     void picturesAreDrawnAtTheirSizeAndScale();
@@ -100,6 +102,49 @@ void TestShell::formatsNumbersInTheDefaultLocale()
     NumberFormats::apply(QLocale(locale));
     QCOMPARE(QLocale().name(), locale);
     QCOMPARE(NumberFormats::formatNumber(value, decimals), expected);
+}
+
+void TestShell::readsOnlyNumbersOfTheDefaultLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("value");
+    const QString de = QStringLiteral("de_DE");
+    QTest::newRow("plain") << de << QStringLiteral("1234,5") << true << 1234.5;
+    QTest::newRow("grouped") << de << QStringLiteral("1.234.567,25") << true << 1234567.25;
+    QTest::newRow("negative, blanks around") << de << QStringLiteral(" -0,25 ") << true << -0.25;
+    QTest::newRow("leading comma") << de << QStringLiteral(",5") << true << 0.5;
+    QTest::newRow("trailing comma") << de << QStringLiteral("12,") << true << 12.0;
+    QTest::newRow("plus sign") << de << QStringLiteral("+7") << true << 7.0;
+    QTest::newRow("empty") << de << QString() << false << 0.0;
+    QTest::newRow("only a sign") << de << QStringLiteral("-") << false << 0.0;
+    QTest::newRow("letters") << de << QStringLiteral("12a") << false << 0.0;
+    QTest::newRow("text") << de << QStringLiteral("abc") << false << 0.0;
+    QTest::newRow("English decimal point read as grouping") << de << QStringLiteral("12.5") << false << 0.0;
+    QTest::newRow("misplaced grouping") << de << QStringLiteral("1.23,4") << false << 0.0;
+    QTest::newRow("two decimal separators") << de << QStringLiteral("1,2,3") << false << 0.0;
+    QTest::newRow("exponent") << de << QStringLiteral("1e5") << false << 0.0;
+    QTest::newRow("not a number") << de << QStringLiteral("nan") << false << 0.0;
+    QTest::newRow("infinity") << de << QStringLiteral("inf") << false << 0.0;
+    QTest::newRow("too large to be finite") << de << QString(400, QLatin1Char('9')) << false << 0.0;
+    QTest::newRow("Austria, typed blank as grouping") << QStringLiteral("de_AT") << QStringLiteral("1 234,5") << true << 1234.5;
+    QTest::newRow("Austria, no-break space") << QStringLiteral("de_AT") << QStringLiteral("1\u00a0234,5") << true << 1234.5;
+    QTest::newRow("United States") << QStringLiteral("en_US") << QStringLiteral("1,234.5") << true << 1234.5;
+    QTest::newRow("United States, comma as decimal") << QStringLiteral("en_US") << QStringLiteral("12,5") << false << 0.0;
+}
+
+void TestShell::readsOnlyNumbersOfTheDefaultLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, value);
+    NumberFormats::apply(QLocale(locale));
+    const std::optional<double> number = NumberFormats::parseNumber(text);
+    QCOMPARE(number.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*number, value);
 }
 
 void TestShell::startUpScreenIsItsPictureInAOnePixelFrame()
