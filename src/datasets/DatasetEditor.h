@@ -25,6 +25,9 @@ public:
     // Stores the edits still pending in a showing window; throws ZuvaError when the database
     // refuses them, the edits are then kept.
     virtual void storePendingEdits() = 0;
+    // Gives a new dataset the default value of every input that has one; the caller stores it
+    // with storePendingEdits().
+    virtual void Set_Defaults() = 0;
 
 signals:
     // The window was closed (and hidden) after storing its dataset, whose ID it names.

@@ -28,8 +28,13 @@ std::optional<qint64> NewDatasetFlow::run(QWidget *parent)
     editor->show();
     editor->raise();
     editor->activateWindow();
-    // The editor writes the default preset values into the new dataset here, once it has its
-    // preset combos; until then a new dataset keeps the column defaults of the database.
+    // Every input with a default preset gets it, and the dataset is stored with them: a new
+    // dataset calculates without further input. A dataset that could not be shown (deleted
+    // meanwhile by another program) has been reported by the editor.
+    if (editor->isVisible()) {
+        editor->Set_Defaults();
+        editor->storePendingEdits();
+    }
     return id;
 }
 

@@ -1,23 +1,33 @@
 #include "EditorWindow.h"
 
 #include "AboutDialog.h"
+#include "CalculationService.h"
 #include "DatasetRoutines.h"
+#include "FieldForm.h"
 #include "Help.h"
 #include "NumberEdit.h"
+#include "PresetCombo.h"
+#include "PresetQuery.h"
+#include "SqlMasterData.h"
 #include "StartUpScreen.h"
 #include "UserMessages.h"
+#include "ZuvaError.h"
 #include "ZuvaLogo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -26,17 +36,8 @@ namespace zuva {
 
 namespace {
 
-const QString ColumnId = QStringLiteral("ID");
 const QString ColumnPg = QStringLiteral("PG");
 const QString ColumnPgName = QStringLiteral("PG_Name");
-const QString ColumnDescription = QStringLiteral("Beschreibung");
-const QString ColumnProject = QStringLiteral("Projekt");
-const QString ColumnReferenceYear = QStringLiteral("Bezugsjahr");
-
-const char *const TabCaptions[] = {
-    "Baugebiet/Bebauung", "techn. Infrastruktur", "Besiedelung",       "Grundsteuer",
-    "soz. Infrastruktur", "Finanzierung",         "Auswertung Finanz", "Auswertung Bevölk.",
-};
 
 QString spokenCaption(QString caption)
 {
@@ -44,24 +45,6 @@ QString spokenCaption(QString caption)
     if (caption.endsWith(QLatin1Char(':')))
         caption.chop(1);
     return caption;
-}
-
-// Read-only inputs are greyed and skipped by the tab key, so the eye and the keyboard both
-// pass over what the user cannot change.
-void makeReadOnly(QLineEdit *input)
-{
-    input->setReadOnly(true);
-    input->setFocusPolicy(Qt::NoFocus);
-    QPalette colours = input->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::Window));
-    input->setPalette(colours);
-}
-
-QLabel *captionFor(const QString &caption, QWidget *input, QWidget *parent)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setBuddy(input);
-    return label;
 }
 
 QPushButton *captionButton(const QString &caption, QWidget *parent)
@@ -72,17 +55,36 @@ QPushButton *captionButton(const QString &caption, QWidget *parent)
     return button;
 }
 
+void makeBold(QWidget *widget)
+{
+    QFont bold = widget->font();
+    bold.setBold(true);
+    widget->setFont(bold);
+}
+
+// The wait cursor for as long as a calculation runs, also when it fails.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 } // namespace
 
 EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user), m_master(master)
 {
-    // Preparing a window reads preset values for every input, which takes a moment: the
+    // Preparing a window reads the preset values of every input, which takes a moment: the
     // start-up picture shows meanwhile.
     StartUpScreen startUp;
     startUp.showNow();
 
     setWindowTitle(QStringLiteral("ZUVA - Lumora: Datensatz bearbeiten"));
     m_record = new DatasetRecord(m_user, this);
+    m_form = new FieldForm(*m_record, this);
+    m_masterData = std::make_unique<SqlMasterData>(m_master);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(createHeader());
@@ -90,75 +92,69 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     layout->addWidget(m_tabs, 1);
     layout->addWidget(createButtons());
 
-    // The tabs fill up with the inputs of the dataset; the window opens large enough for them.
-    resize(980, 700);
+    connect(m_form, &FieldForm::columnEdited, this, &EditorWindow::columnEdited);
+    connect(m_form, &FieldForm::inputLeft, this, &EditorWindow::inputLeft);
 
-    connect(m_record, &DatasetRecord::fieldChanged, this, &EditorWindow::showValue);
-    connect(m_record, &DatasetRecord::loaded, this, &EditorWindow::showAllValues);
-    showAllValues();
+    prepare();
+    m_form->showAll();
+    // Large enough for the widest tab; a smaller screen gets scroll bars on the tabs instead.
+    QSize size(1260, 780);
+    if (const QScreen *current = screen())
+        size = size.boundedTo(current->availableGeometry().size() - QSize(16, 40));
+    resize(size);
 }
 
 EditorWindow::~EditorWindow() = default;
 
+void EditorWindow::prepare()
+{
+    // The presets and the lists of cost bearers and result types are read once per window; a
+    // master that cannot give them leaves the inputs without presets, and the user is told.
+    try {
+        m_catalogue = ResultTypeCatalogue::read(m_master);
+        PresetQuery presets(m_master);
+        m_form->initPresets(presets);
+    } catch (const std::exception &error) {
+        reportError(error);
+    }
+}
+
 QWidget *EditorWindow::createHeader()
 {
     auto *panel = new QWidget(this);
-
-    auto *id = new QLineEdit(panel);
-    auto *pgName = new QLineEdit(panel);
-    auto *description = new QLineEdit(panel);
-    auto *project = new QLineEdit(panel);
-    auto *referenceYear = new QLineEdit(panel);
-    m_pg = new NumberEdit(0, panel);
-
-    id->setAccessibleName(QStringLiteral("ID"));
-    m_pg->setAccessibleName(QStringLiteral("PG"));
-    pgName->setAccessibleName(QStringLiteral("PG_Name"));
-    description->setAccessibleName(QStringLiteral("Beschreibung"));
-    project->setAccessibleName(QStringLiteral("Projekt"));
-    referenceYear->setAccessibleName(QStringLiteral("Bezugsj."));
-    for (QLineEdit *input : {id, pgName, referenceYear})
-        makeReadOnly(input);
+    const EditorPage page = EditorPage::Header;
+    QLineEdit *id = m_form->input(page, QStringLiteral("ID"));
+    QLineEdit *pg = m_form->input(page, ColumnPg);
+    QLineEdit *pgName = m_form->input(page, ColumnPgName);
+    QLineEdit *description = m_form->input(page, QStringLiteral("Beschreibung"));
+    QLineEdit *project = m_form->input(page, QStringLiteral("Projekt"));
+    QLineEdit *referenceYear = m_form->input(page, QStringLiteral("Bezugsjahr"));
+    for (QLineEdit *input : {id, pg, pgName, description, project, referenceYear})
+        input->setParent(panel);
     id->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Room for a municipality number of seven digits and a long municipality name.
-    m_pg->setMinimumWidth(m_pg->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
-    pgName->setMinimumWidth(pgName->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
     referenceYear->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    id->setMaximumWidth(id->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
+    referenceYear->setMaximumWidth(referenceYear->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    pgName->setMinimumWidth(pgName->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 30);
 
-    m_inputs.insert(ColumnId, id);
-    m_inputs.insert(ColumnPg, m_pg);
-    m_inputs.insert(ColumnPgName, pgName);
-    m_inputs.insert(ColumnDescription, description);
-    m_inputs.insert(ColumnProject, project);
-    m_inputs.insert(ColumnReferenceYear, referenceYear);
-
-    connect(m_pg, &NumberEdit::valueEdited, this, [this](const QVariant &value) {
-        m_columnBeingTyped = ColumnPg;
-        try {
-            m_record->setValue(ColumnPg, value);
-            m_pgTyped = true;
-        } catch (const std::exception &error) {
-            reportError(error);
-        }
-        m_columnBeingTyped.clear();
-    });
-    connect(m_pg, &NumberEdit::left, this, &EditorWindow::municipalityNumberLeft);
-    bindText(description, ColumnDescription);
-    bindText(project, ColumnProject);
-
+    auto caption = [panel](const QString &text, QWidget *buddy) {
+        auto *label = new QLabel(text, panel);
+        label->setBuddy(buddy);
+        return label;
+    };
     auto *grid = new QGridLayout();
-    grid->addWidget(captionFor(QStringLiteral("ID:"), id, panel), 0, 0);
-    grid->addWidget(id, 0, 1);
-    grid->addWidget(captionFor(QStringLiteral("PG/PG_Name:"), m_pg, panel), 0, 2);
+    grid->addWidget(caption(QStringLiteral("ID:"), id), 0, 0);
+    grid->addWidget(id, 0, 1, Qt::AlignLeft);
+    grid->addWidget(caption(QStringLiteral("PG/PG_Name:"), pg), 0, 2);
     auto *pgRow = new QHBoxLayout();
-    pgRow->addWidget(m_pg);
+    pgRow->addWidget(pg);
     pgRow->addWidget(pgName, 1);
     grid->addLayout(pgRow, 0, 3);
-    grid->addWidget(captionFor(QStringLiteral("Beschreibung:"), description, panel), 1, 0);
+    grid->addWidget(caption(QStringLiteral("Beschreibung:"), description), 1, 0);
     grid->addWidget(description, 1, 1, 1, 3);
-    grid->addWidget(captionFor(QStringLiteral("Projekt:"), project, panel), 2, 0);
+    grid->addWidget(caption(QStringLiteral("Projekt:"), project), 2, 0);
     grid->addWidget(project, 2, 1);
-    grid->addWidget(captionFor(QStringLiteral("Bezugsj.:"), referenceYear, panel), 2, 2);
+    grid->addWidget(caption(QStringLiteral("Bezugsj.:"), referenceYear), 2, 2);
     grid->addWidget(referenceYear, 2, 3, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
@@ -168,19 +164,162 @@ QWidget *EditorWindow::createHeader()
     logo->setAccessibleName(QStringLiteral("Logo"));
 
     auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
     row->addLayout(grid, 1);
     row->addWidget(logo, 0, Qt::AlignRight | Qt::AlignVCenter);
     return panel;
+}
+
+QWidget *EditorWindow::panel(int page, const char *name, QWidget *parent)
+{
+    return m_form->buildPanel(static_cast<EditorPage>(page), QString::fromUtf8(name), parent);
+}
+
+QWidget *EditorWindow::scrollable(QWidget *page)
+{
+    // On a small screen a page scrolls rather than squeezing or clipping its inputs.
+    auto *area = new QScrollArea();
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
+QWidget *EditorWindow::createBaugebietPage()
+{
+    auto *page = new QWidget();
+    const int p = static_cast<int>(EditorPage::Baugebiet);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(panel(p, "Fläche:", page));
+    auto *mix = new QGroupBox(QStringLiteral("Bebauung:"), page);
+    mix->setAccessibleName(QStringLiteral("Bebauung:"));
+    auto *mixLayout = new QVBoxLayout(mix);
+    mixLayout->addWidget(new QWidget(mix));
+    layout->addWidget(mix, 1);
+    layout->addWidget(panel(p, "Bebauungstypen", page));
+    return page;
+}
+
+QWidget *EditorWindow::createInfrastrukturPage()
+{
+    auto *page = new QWidget();
+    const EditorPage p = EditorPage::Infrastruktur;
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(panel(int(p), "Innenerschließung:", page));
+    layout->addWidget(panel(int(p), "Außenerschließung:", page));
+    layout->addWidget(panel(int(p), "Einheitskosten", page));
+    layout->addStretch(1);
+
+    auto *lengths = new QToolButton(page);
+    lengths->setText(QStringLiteral("..."));
+    lengths->setToolTip(QStringLiteral("Berechne Vorgabewerte"));
+    lengths->setAccessibleName(QStringLiteral("Berechne Vorgabewerte"));
+    lengths->setObjectName(QStringLiteral("btLaengen"));
+    m_form->addToRow(p, QStringLiteral("ifFaktorLeitungslängen"), lengths);
+
+    auto *area = new QToolButton(page);
+    area->setText(QStringLiteral("..."));
+    area->setToolTip(QStringLiteral("Berechne Fläche"));
+    area->setAccessibleName(QStringLiteral("Berechne Fläche"));
+    area->setObjectName(QStringLiteral("btFlaeche"));
+    m_form->addToRow(p, QStringLiteral("ifFlAnschlStraße"), area);
+    return page;
+}
+
+QWidget *EditorWindow::createBesiedelungPage()
+{
+    auto *page = new QWidget();
+    const int p = static_cast<int>(EditorPage::Besiedelung);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(panel(p, "Gebühren", page));
+
+    auto *title = new QLabel(QStringLiteral("Besiedelung (Fertigstellung in %)"), page);
+    makeBold(title);
+    layout->addWidget(title);
+
+    auto *settlement = new QHBoxLayout();
+    settlement->addWidget(new QWidget(page), 1);
+    auto *side = new QVBoxLayout();
+    side->addWidget(panel(p, "Besiedelung (Fertigstellung in %)", page));
+    const struct
+    {
+        const char *caption;
+        const char *name;
+        const char *preset;
+    } presets[] = {
+        {"alle Werte auf 0", "btSetAufsied_leer", "leer"},
+        {"Vorgabewerte mit Mobilisierung", "btSetAufsied_mit_Mobil", "mit_Mobilisierung"},
+        {"Vorgabewerte ohne Mobilisierung", "btSetAufsied_ohne_Mobil", "ohne_Mobilisierung"},
+    };
+    for (const auto &preset : presets) {
+        auto *button = captionButton(QString::fromUtf8(preset.caption), page);
+        button->setObjectName(QString::fromLatin1(preset.name));
+        side->addWidget(button);
+    }
+    side->addStretch(1);
+    settlement->addLayout(side);
+    layout->addLayout(settlement, 1);
+    return page;
+}
+
+QWidget *EditorWindow::createGrundsteuerPage()
+{
+    auto *page = new QWidget();
+    const int p = static_cast<int>(EditorPage::Grundsteuer);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(panel(p, "Einheitswert (alle Werte zum Bewertungsstichtag):", page));
+    layout->addWidget(panel(p, "Grundsteuer:", page));
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget *EditorWindow::createSozInfrastrukturPage()
+{
+    auto *page = new QWidget();
+    const int p = static_cast<int>(EditorPage::SozInfrastruktur);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(panel(p, "Kindergarten:", page));
+    layout->addWidget(panel(p, "Volksschule:", page));
+    layout->addWidget(panel(p, "sonst. Institutionen (Gemeindeverbände/vereine, Rettungswesen, Feuerwehr):", page));
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget *EditorWindow::createFinanzierungPage()
+{
+    auto *page = new QWidget();
+    const int p = static_cast<int>(EditorPage::Finanzierung);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(panel(p, "Eigenmittelanteile:", page));
+    auto *special = new QGroupBox(QStringLiteral("Sonderausgaben:"), page);
+    special->setAccessibleName(QStringLiteral("Sonderausgaben:"));
+    auto *specialLayout = new QVBoxLayout(special);
+    specialLayout->addWidget(new QWidget(special));
+    layout->addWidget(special, 1);
+    layout->addWidget(panel(p, "Eigenmittelanteile Leitungen", page));
+    return page;
 }
 
 QTabWidget *EditorWindow::createTabs()
 {
     auto *tabs = new QTabWidget(this);
     tabs->setAccessibleName(QStringLiteral("Registerkarten"));
-    for (const char *caption : TabCaptions) {
-        auto *page = new QWidget(tabs);
-        page->setAccessibleName(QString::fromUtf8(caption));
-        tabs->addTab(page, QString::fromUtf8(caption));
+    const std::pair<EditorPage, QWidget *> pages[] = {
+        {EditorPage::Baugebiet, createBaugebietPage()},
+        {EditorPage::Infrastruktur, createInfrastrukturPage()},
+        {EditorPage::Besiedelung, createBesiedelungPage()},
+        {EditorPage::Grundsteuer, createGrundsteuerPage()},
+        {EditorPage::SozInfrastruktur, createSozInfrastrukturPage()},
+        {EditorPage::Finanzierung, createFinanzierungPage()},
+    };
+    for (const auto &[page, widget] : pages) {
+        widget->setAccessibleName(pageCaption(page));
+        tabs->addTab(scrollable(widget), pageCaption(page));
+    }
+    for (const char *caption : {"Auswertung Finanz", "Auswertung Bevölk."}) {
+        auto *widget = new QWidget();
+        widget->setAccessibleName(QString::fromUtf8(caption));
+        tabs->addTab(widget, QString::fromUtf8(caption));
     }
     return tabs;
 }
@@ -190,19 +329,22 @@ QWidget *EditorWindow::createButtons()
     auto *bar = new QWidget(this);
     auto *about = captionButton(QStringLiteral("Info..."), bar);
     auto *help = captionButton(QStringLiteral("Hilfe..."), bar);
+    m_calculate = captionButton(QStringLiteral("Berechnen"), bar);
+    makeBold(m_calculate);
     auto *cancel = captionButton(QStringLiteral("Abbrechen"), bar);
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     auto *save = captionButton(QStringLiteral("Speichern und Schließen"), bar);
     save->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    QFont bold = save->font();
-    bold.setBold(true);
-    save->setFont(bold);
+    makeBold(save);
+    m_status = new QLabel(bar);
+    m_status->setAccessibleName(QStringLiteral("Status"));
 
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(about);
     row->addWidget(help);
-    row->addStretch(1);
+    row->addWidget(m_calculate);
+    row->addWidget(m_status, 1);
     row->addWidget(cancel);
     row->addWidget(save);
 
@@ -211,50 +353,23 @@ QWidget *EditorWindow::createButtons()
         dialog.exec();
     });
     connect(help, &QPushButton::clicked, this, [this] { openManual(this); });
+    connect(m_calculate, &QPushButton::clicked, this, [this] { calculate(); });
     connect(cancel, &QPushButton::clicked, this, &EditorWindow::cancelAndClose);
     connect(save, &QPushButton::clicked, this, &QWidget::close);
     return bar;
 }
 
-void EditorWindow::bindText(QLineEdit *input, const QString &column)
+void EditorWindow::columnEdited(const QString &column)
 {
-    connect(input, &QLineEdit::textEdited, this, [this, column](const QString &text) {
-        m_columnBeingTyped = column;
-        try {
-            // An emptied text input leaves the column empty, not holding an empty text.
-            m_record->setValue(column, text.isEmpty() ? QVariant() : QVariant(text));
-        } catch (const std::exception &error) {
-            reportError(error);
-        }
-        m_columnBeingTyped.clear();
-    });
+    if (column == ColumnPg)
+        m_pgTyped = true;
 }
 
-void EditorWindow::showValue(const QString &column)
-{
-    if (column == m_columnBeingTyped)
-        return;
-    QLineEdit *input = m_inputs.value(column);
-    if (input == nullptr)
-        return;
-    const QVariant value = m_record->state() == DatasetRecord::State::Inactive ? QVariant() : m_record->value(column);
-    if (input == m_pg)
-        m_pg->setValue(value);
-    else
-        input->setText(value.isNull() ? QString() : value.toString());
-}
-
-void EditorWindow::showAllValues()
-{
-    for (auto it = m_inputs.constBegin(); it != m_inputs.constEnd(); ++it)
-        showValue(it.key());
-}
-
-void EditorWindow::municipalityNumberLeft()
+void EditorWindow::inputLeft(const QString &column)
 {
     // Only a number the user changed in this showing is looked up: a dataset merely browsed
     // keeps its stored name.
-    if (m_record->state() != DatasetRecord::State::Edit)
+    if (column != ColumnPg || m_record->state() != DatasetRecord::State::Edit)
         return;
     try {
         lookUpMunicipalityName();
@@ -270,6 +385,14 @@ void EditorWindow::lookUpMunicipalityName()
     m_record->setValue(ColumnPgName, DatasetRoutines::SetzeGemeindeName(m_master, pg.isNull() ? QString() : pg.toString()));
 }
 
+void EditorWindow::Set_Defaults()
+{
+    for (PresetCombo *combo : m_form->combos()) {
+        if (combo->AfterInsert())
+            columnEdited(combo->column());
+    }
+}
+
 void EditorWindow::storePendingEdits()
 {
     // A number typed into PG and never left (the window closed by its close box, or the
@@ -278,6 +401,49 @@ void EditorWindow::storePendingEdits()
         lookUpMunicipalityName();
     if (m_record->state() == DatasetRecord::State::Edit || m_record->state() == DatasetRecord::State::Insert)
         m_record->post();
+}
+
+bool EditorWindow::calculate()
+{
+    const qint64 id = m_record->id();
+    if (id == 0)
+        return false;
+    try {
+        // The run calculates what is stored: what was typed is stored first.
+        storePendingEdits();
+    } catch (const std::exception &error) {
+        reportError(error);
+        return false;
+    }
+
+    QString failure;
+    {
+        WaitCursor wait;
+        setEnabled(false);
+        m_status->setText(QStringLiteral("Berechnung läuft …"));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        try {
+            CalculationService::calculate(m_user, *m_masterData, id);
+        } catch (const std::exception &error) {
+            failure = QString::fromStdString(error.what());
+        }
+        QApplication::beep();
+        QApplication::beep();
+        try {
+            // The run wrote the reference year into the dataset.
+            m_record->load(id);
+        } catch (const std::exception &error) {
+            if (failure.isEmpty())
+                failure = QString::fromStdString(error.what());
+        }
+        m_status->clear();
+        setEnabled(true);
+    }
+    if (!failure.isEmpty()) {
+        UserMessages::error(this, failure);
+        return false;
+    }
+    return true;
 }
 
 bool EditorWindow::openDataset()

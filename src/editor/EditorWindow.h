@@ -2,21 +2,26 @@
 
 #include "DatasetEditor.h"
 #include "DatasetRecord.h"
+#include "ResultTypeCatalogue.h"
 
-#include <QHash>
+#include <memory>
 
-class QLineEdit;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
 namespace zuva {
 
-class NumberEdit;
+class FieldForm;
+class PresetQuery;
 class SqlDatabase;
+class SqlMasterData;
 
-// The editor window of one dataset. Created hidden (with the start-up picture while it
-// prepares), shown for the dataset named by ValID, hidden again on close and kept for the next
-// dataset. Every way of closing stores what was typed; "Abbrechen" throws it away first.
+// The editor window of one dataset: the header with the dataset's identity, the tabs with every
+// input, the child grids and the evaluation, and the buttons. Created hidden (with the start-up
+// picture while it reads its presets), shown for the dataset named by ValID, hidden again on
+// close and kept for the next dataset. Every way of closing stores what was typed; "Abbrechen"
+// throws the typed values of the dataset away first.
 class EditorWindow : public DatasetEditor
 {
     Q_OBJECT
@@ -26,8 +31,17 @@ public:
     ~EditorWindow() override;
 
     DatasetRecord &record() { return *m_record; }
+    FieldForm &form() { return *m_form; }
+    QTabWidget *tabs() const { return m_tabs; }
 
     void storePendingEdits() override;
+    // Writes the default preset of every input that has one into the record (a new dataset);
+    // the values that follow from them are computed too. Does not store the record.
+    void Set_Defaults() override;
+    // "Berechnen": stores what was typed and calculates the dataset. Returns whether the
+    // calculation succeeded; a failure has been shown to the user.
+    bool calculate();
+
     // Showing reads the dataset named by ValID first; a dataset that no longer exists is
     // reported and the window stays hidden rather than show another dataset's values.
     void setVisible(bool visible) override;
@@ -36,13 +50,21 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void prepare();
     QWidget *createHeader();
     QWidget *createButtons();
     QTabWidget *createTabs();
-    void bindText(QLineEdit *input, const QString &column);
-    void showValue(const QString &column);
-    void showAllValues();
-    void municipalityNumberLeft();
+    QWidget *scrollable(QWidget *page);
+    QWidget *createBaugebietPage();
+    QWidget *createInfrastrukturPage();
+    QWidget *createBesiedelungPage();
+    QWidget *createGrundsteuerPage();
+    QWidget *createSozInfrastrukturPage();
+    QWidget *createFinanzierungPage();
+    QWidget *panel(int page, const char *name, QWidget *parent);
+
+    void columnEdited(const QString &column);
+    void inputLeft(const QString &column);
     void lookUpMunicipalityName();
     bool openDataset();
     void cancelAndClose();
@@ -51,11 +73,12 @@ private:
     SqlDatabase &m_user;
     SqlDatabase &m_master;
     DatasetRecord *m_record = nullptr;
-    QHash<QString, QLineEdit *> m_inputs;
-    NumberEdit *m_pg = nullptr;
+    FieldForm *m_form = nullptr;
+    std::unique_ptr<SqlMasterData> m_masterData;
+    ResultTypeCatalogue m_catalogue;
     QTabWidget *m_tabs = nullptr;
-    // The column whose input is writing into the record; its echo is not shown back.
-    QString m_columnBeingTyped;
+    QPushButton *m_calculate = nullptr;
+    QLabel *m_status = nullptr;
     // PG was typed since its name was last looked up.
     bool m_pgTyped = false;
     bool m_placed = false;

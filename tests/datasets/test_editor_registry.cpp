@@ -70,7 +70,7 @@ DatasetEditor *TestEditorRegistry::open(qint64 id)
 void TestEditorRegistry::typeDescription(DatasetEditor *editor, const QString &text)
 {
     for (QLineEdit *input : editor->findChildren<QLineEdit *>()) {
-        if (input->accessibleName() == QStringLiteral("Beschreibung")) {
+        if (input->accessibleDescription() == QStringLiteral("Beschreibung")) {
             QTest::keyClick(input, Qt::Key_End);
             QTest::keyClicks(input, text);
             return;

@@ -209,7 +209,7 @@ void TestListWindow::closedEditorRefreshesTheList()
     DatasetEditor *editor = showingEditor();
     QVERIFY(editor != nullptr);
     for (QLineEdit *input : editor->findChildren<QLineEdit *>()) {
-        if (input->accessibleName() == QStringLiteral("Beschreibung")) {
+        if (input->accessibleDescription() == QStringLiteral("Beschreibung")) {
             QTest::keyClick(input, Qt::Key_End);
             QTest::keyClicks(input, QStringLiteral(" Nord"));
         }
@@ -363,7 +363,7 @@ void TestListWindow::closingTheListStoresWhatOpenEditorsHold()
     DatasetEditor *editor = showingEditor();
     QVERIFY(editor != nullptr);
     for (QLineEdit *input : editor->findChildren<QLineEdit *>()) {
-        if (input->accessibleName() == QStringLiteral("Projekt"))
+        if (input->accessibleDescription() == QStringLiteral("Projekt"))
             QTest::keyClicks(input, QStringLiteral("Stadtrand"));
     }
 
@@ -381,7 +381,7 @@ void TestListWindow::closingTheListWaitsWhileAnEditorCannotStore()
     DatasetEditor *editor = showingEditor();
     QVERIFY(editor != nullptr);
     for (QLineEdit *input : editor->findChildren<QLineEdit *>()) {
-        if (input->accessibleName() == QStringLiteral("Projekt"))
+        if (input->accessibleDescription() == QStringLiteral("Projekt"))
             QTest::keyClicks(input, QStringLiteral("Stadtrand"));
     }
     m_db->user().exec(QStringLiteral("DELETE FROM [ZUVA] WHERE [ID] = ?"), {m_graz});

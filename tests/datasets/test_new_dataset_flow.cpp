@@ -90,7 +90,7 @@ DatasetEditor *TestNewDatasetFlow::showingEditor() const
 QString TestNewDatasetFlow::editorText(DatasetEditor *editor, const QString &name) const
 {
     for (QLineEdit *input : editor->findChildren<QLineEdit *>()) {
-        if (input->accessibleName() == name)
+        if (input->accessibleDescription() == name)
             return input->text();
     }
     return QStringLiteral("<kein Feld %1>").arg(name);

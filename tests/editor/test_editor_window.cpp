@@ -84,7 +84,7 @@ void TestEditorWindow::cleanup()
 QLineEdit *TestEditorWindow::input(const QString &name) const
 {
     for (QLineEdit *candidate : m_editor->findChildren<QLineEdit *>()) {
-        if (candidate->accessibleName() == name)
+        if (candidate->accessibleDescription() == name)
             return candidate;
     }
     qFatal("Kein Eingabefeld %s", qPrintable(name));
@@ -126,10 +126,10 @@ void TestEditorWindow::showingLoadsTheDatasetNamedByValID()
     QCOMPARE(input(QStringLiteral("PG_Name"))->text(), QStringLiteral("Graz"));
     QCOMPARE(input(QStringLiteral("Beschreibung"))->text(), QStringLiteral("Südhang"));
     QCOMPARE(input(QStringLiteral("Projekt"))->text(), QStringLiteral("Projekt A"));
-    QCOMPARE(input(QStringLiteral("Bezugsj."))->text(), QStringLiteral("2024"));
+    QCOMPARE(input(QStringLiteral("Bezugsjahr"))->text(), QStringLiteral("2024"));
     QCOMPARE(m_editor->record().state(), DatasetRecord::State::Browse);
     // What the user cannot change cannot be typed into, nor reached with the tab key.
-    for (const QString &name : {QStringLiteral("ID"), QStringLiteral("PG_Name"), QStringLiteral("Bezugsj.")}) {
+    for (const QString &name : {QStringLiteral("ID"), QStringLiteral("PG_Name"), QStringLiteral("Bezugsjahr")}) {
         QVERIFY2(input(name)->isReadOnly(), qPrintable(name));
         QCOMPARE(input(name)->focusPolicy(), Qt::NoFocus);
     }

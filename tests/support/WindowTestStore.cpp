@@ -5,6 +5,7 @@
 #include "ZuvaError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 
 namespace zuva {
@@ -46,6 +47,45 @@ void createMaster(const QString &path)
                         {year, share, share, share / 2, share / 2, share});
         }
     }
+    // A few presets: enough for the preset combos of a window to show, choose and default.
+    master.exec(QStringLiteral("CREATE TABLE [FeldWerte] ([Tabelle] TEXT, [Feld] TEXT, [Nummer] INTEGER, "
+                               "[Beschreibung] TEXT, [Wert] TEXT, [Default] INTEGER)"));
+    const struct
+    {
+        const char *table;
+        const char *field;
+        int number;
+        const char *description;
+        const char *value;
+        bool isDefault;
+    } fieldPresets[] = {
+        {"ZUVA", "bgFlBaulandBrutto", 1, "kleines Gebiet", "10000", false},
+        {"ZUVA", "bgFlBaulandBrutto", 2, "mittleres Gebiet", "25000", true},
+        {"ZUVA", "bgAntGrünflächen", 1, "wenig Grün", "10", false},
+        {"ZUVA", "bgAntGrünflächen", 2, "mittel", "12.5", true},
+        {"ZUVA", "bgAntVerkehrsflächen", 1, "schmal", "15", true},
+        {"ZUVA", "ifOberflächeInJahr", 1, "A", "10", false},
+        {"ZUVA", "ifOberflächeInJahr", 2, "B", "20", true},
+        {"ZUVA", "ifOberflächeInJahr", 3, "C", "30", false},
+        {"ZUVA", "gsHebesatz", 1, "Regelsatz", "500", true},
+        {"ZUVA", "gsHebesatz", 2, "erhöht", "550", true},
+        {"ZUVA", "fiZinsenSoll", 1, "niedrig", "2.50", false},
+        {"ZUVA", "fiZinsenSoll", 2, "hoch", "4", false},
+        {"Bebauung", "bbTyp", 1, "Einfamilienhaus groß", "EFHg", true},
+        {"Bebauung", "bbTyp", 2, "großvolumiger Wohnbau", "GWB", false},
+        {"Bebauung", "bbBauklasse", 1, "Bauklasse I", "I", true},
+        {"Bebauung", "bbBauklasse", 2, "Bauklasse III", "III", false},
+    };
+    for (const auto &preset : fieldPresets)
+        master.exec(QStringLiteral("INSERT INTO [FeldWerte] VALUES (?, ?, ?, ?, ?, ?)"),
+                    {QString::fromUtf8(preset.table), QString::fromUtf8(preset.field), preset.number,
+                     QString::fromUtf8(preset.description), QString::fromUtf8(preset.value), preset.isDefault ? 1 : 0});
+
+    master.exec(QStringLiteral("CREATE TABLE [Auswertung_Typen] ([Typ] TEXT, [Anteil_Gemeinde] DOUBLE, "
+                               "[Anteil_Gebührenpflichtige] DOUBLE, [Anteil_Land] DOUBLE, [Anteil_sonstige] DOUBLE)"));
+    master.exec(QStringLiteral("INSERT INTO [Auswertung_Typen] VALUES ('öffentliches Gut', 85, 0, 15, 0), "
+                               "('Kanal', 15, 70, 5, 10)"));
+
     // The program opens the master read-only; without the write-ahead log it needs no side files.
     QSqlQuery journal(master.connection());
     journal.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
@@ -53,12 +93,16 @@ void createMaster(const QString &path)
 
 } // namespace
 
-WindowTestStore::WindowTestStore()
+WindowTestStore::WindowTestStore(const QString &masterFile)
 {
     if (!m_folder.isValid())
         throw ZuvaError("Der temporäre Ordner für den Test kann nicht angelegt werden.");
     const QDir folder(m_folder.path());
-    createMaster(folder.filePath(QString::fromLatin1(ZuvaStore::MasterFileName)));
+    const QString master = folder.filePath(QString::fromLatin1(ZuvaStore::MasterFileName));
+    if (masterFile.isEmpty())
+        createMaster(master);
+    else if (!QFile::copy(masterFile, master))
+        throw ZuvaError("Die Referenzdatenbank für den Test fehlt: " + masterFile.toStdString());
     m_store = std::make_unique<ZuvaStore>(m_folder.path());
 }
 

@@ -11,7 +11,8 @@
 namespace zuva {
 
 // A master and a user database of their own in a temporary folder, for the window tests and
-// the benchmark. The master holds three municipalities and the three settlement presets.
+// the benchmark. The small master holds three municipalities, the three settlement presets, a
+// few presets of FeldWerte and two result types.
 class WindowTestStore
 {
 public:
@@ -20,7 +21,9 @@ public:
     static constexpr qint64 Hartberg = 62203;
     static constexpr qint64 Krems = 30101;
 
-    WindowTestStore();
+    // With a master file the store works on a copy of it (the shipped reference data, for a
+    // whole calculation); without one on the small master described above.
+    explicit WindowTestStore(const QString &masterFile = QString());
 
     ZuvaStore &store() { return *m_store; }
     SqlDatabase &user() { return m_store->user(); }
