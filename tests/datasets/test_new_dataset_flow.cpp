@@ -114,6 +114,10 @@ void TestNewDatasetFlow::confirmedMunicipalityGivesAStoredDatasetInAnEditor()
     QCOMPARE(m_db->column(id, QStringLiteral("PG")).toLongLong(), WindowTestStore::Krems);
     QCOMPARE(m_db->column(id, QStringLiteral("PG_Name")).toString(), QStringLiteral("Krems"));
     QCOMPARE(m_db->column(id, QStringLiteral("Beschreibung")).toString(), QString());
+    // Every input with a default preset has it, stored: the dataset calculates as it is.
+    QCOMPARE(m_db->column(id, QStringLiteral("ifOberflächeInJahr")).toLongLong(), 20);
+    QCOMPARE(m_db->column(id, QStringLiteral("bgFlBaulandBrutto")).toLongLong(), 25000);
+    QCOMPARE(m_db->column(id, QStringLiteral("bgAntGrünflächen")).toDouble(), 12.5);
 
     // The settlement progress is the standard preset, year by year.
     QSqlQuery stored = m_db->user().exec(
