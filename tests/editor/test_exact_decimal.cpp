@@ -28,14 +28,14 @@ TEST(ExactDecimal, ProductsAreCutFromTheirDecimalValue)
         int scale;
         qint64 whole;
     } cases[] = {
-        {3000, 33.4, -2, 1002},   // extended precision: 1001,999…
-        {1500, 8.2, -2, 123},     // double precision: 122,99999999999999
-        {9999, 10, -2, 999},      // a true fraction is still cut
-        {29, 100, -2, 29},        // 29 € at 100 %
-        {1500, 0.018, 0, 27},     // 1500 m² × 0,018 m/m²
-        {15, 8.2, 0, 123},        // 15 m × 8,2 m
-        {1234.56, 33, -2, 407},   // 407,4048
-        {-7.5, 1, 0, -7},         // toward zero
+        {3000, 33.4, -2, 1002}, // extended precision: 1001,999…
+        {1500, 8.2, -2, 123},   // double precision: 122,99999999999999
+        {9999, 10, -2, 999},    // a true fraction is still cut
+        {29, 100, -2, 29},      // 29 € at 100 %
+        {1500, 0.018, 0, 27},   // 1500 m² × 0,018 m/m²
+        {15, 8.2, 0, 123},      // 15 m × 8,2 m
+        {1234.56, 33, -2, 407}, // 407,4048
+        {-7.5, 1, 0, -7},       // toward zero
         {0, 12.5, -2, 0},
     };
     for (const auto &c : cases) {
