@@ -135,7 +135,7 @@ void TestNumberEdit::leavingTakesOnlyNumbersOfTheLocale()
     QCOMPARE(input->text(), shown);
     if (!value.isValid()) {
         QCOMPARE(input->value().toDouble(), 7.0);
-        QCOMPARE(m_messages->errors(), QStringList{QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(typed)});
+        QCOMPARE(m_messages->errors(), QStringList{NumberEdit::refusalMessage(typed)});
         return;
     }
     QVERIFY(m_messages->errors().isEmpty());
