@@ -22,6 +22,16 @@ bool askWithBox(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
+bool askYesNoWithBox(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void reportWithBox(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, boxTitle(), text, QMessageBox::Ok, parent);
@@ -37,6 +47,14 @@ UserMessages::ErrorHandler g_error = &reportWithBox;
 bool UserMessages::confirm(QWidget *parent, const QString &text)
 {
     return g_question(parent, text);
+}
+
+bool UserMessages::askYesNo(QWidget *parent, const QString &text)
+{
+    // The boxes differ only in their buttons; a handler installed in their place answers both.
+    if (g_question != &askWithBox)
+        return g_question(parent, text);
+    return askYesNoWithBox(parent, text);
 }
 
 void UserMessages::error(QWidget *parent, const QString &text)
