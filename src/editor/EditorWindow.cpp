@@ -3,8 +3,10 @@
 #include "AboutDialog.h"
 #include "CalculationService.h"
 #include "DatasetRoutines.h"
+#include "DerivedFields.h"
 #include "FieldForm.h"
 #include "Help.h"
+#include "LineLengths.h"
 #include "NumberEdit.h"
 #include "PresetCombo.h"
 #include "PresetQuery.h"
@@ -84,6 +86,7 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     setWindowTitle(QStringLiteral("ZUVA - Lumora: Datensatz bearbeiten"));
     m_record = new DatasetRecord(m_user, this);
     m_form = new FieldForm(*m_record, this);
+    m_derived = std::make_unique<DerivedFields>(*m_record);
     m_masterData = std::make_unique<SqlMasterData>(m_master);
 
     auto *layout = new QVBoxLayout(this);
@@ -216,6 +219,7 @@ QWidget *EditorWindow::createInfrastrukturPage()
     lengths->setAccessibleName(QStringLiteral("Berechne Vorgabewerte"));
     lengths->setObjectName(QStringLiteral("btLaengen"));
     m_form->addToRow(p, QStringLiteral("ifFaktorLeitungslängen"), lengths);
+    connect(lengths, &QToolButton::clicked, this, [this] { btLaengenClick(this, *m_record); });
 
     auto *area = new QToolButton(page);
     area->setText(QStringLiteral("..."));
@@ -223,6 +227,7 @@ QWidget *EditorWindow::createInfrastrukturPage()
     area->setAccessibleName(QStringLiteral("Berechne Fläche"));
     area->setObjectName(QStringLiteral("btFlaeche"));
     m_form->addToRow(p, QStringLiteral("ifFlAnschlStraße"), area);
+    connect(area, &QToolButton::clicked, this, [this] { btFlaecheClick(this, *m_record); });
     return page;
 }
 
@@ -363,6 +368,7 @@ void EditorWindow::columnEdited(const QString &column)
 {
     if (column == ColumnPg)
         m_pgTyped = true;
+    m_derived->columnEdited(column);
 }
 
 void EditorWindow::inputLeft(const QString &column)
@@ -393,8 +399,18 @@ void EditorWindow::Set_Defaults()
     }
 }
 
+bool EditorWindow::commitFocusedInput()
+{
+    // Closing by the close box, or pressing a button, leaves the focus where it was: the text
+    // still being typed is decided now, not stored as the last number typed on the way.
+    auto *typing = qobject_cast<NumberEdit *>(focusWidget());
+    return typing == nullptr || typing->commit();
+}
+
 void EditorWindow::storePendingEdits()
 {
+    // A refused text has been reported and the value from before it is back: that one is stored.
+    commitFocusedInput();
     // A number typed into PG and never left (the window closed by its close box, or the
     // program ending) still gets its municipality name.
     if (m_pgTyped && m_record->state() == DatasetRecord::State::Edit)
@@ -406,7 +422,7 @@ void EditorWindow::storePendingEdits()
 bool EditorWindow::calculate()
 {
     const qint64 id = m_record->id();
-    if (id == 0)
+    if (id == 0 || !commitFocusedInput())
         return false;
     try {
         // The run calculates what is stored: what was typed is stored first.
@@ -485,6 +501,11 @@ void EditorWindow::cancelAndClose()
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
+    if (!commitFocusedInput()) {
+        // The refused text has been reported; the user decides before the window goes.
+        event->ignore();
+        return;
+    }
     try {
         storePendingEdits();
     } catch (const std::exception &error) {

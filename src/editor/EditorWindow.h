@@ -12,6 +12,7 @@ class QTabWidget;
 
 namespace zuva {
 
+class DerivedFields;
 class FieldForm;
 class PresetQuery;
 class SqlDatabase;
@@ -66,6 +67,7 @@ private:
     void columnEdited(const QString &column);
     void inputLeft(const QString &column);
     void lookUpMunicipalityName();
+    bool commitFocusedInput();
     bool openDataset();
     void cancelAndClose();
     void reportError(const std::exception &error);
@@ -74,6 +76,7 @@ private:
     SqlDatabase &m_master;
     DatasetRecord *m_record = nullptr;
     FieldForm *m_form = nullptr;
+    std::unique_ptr<DerivedFields> m_derived;
     std::unique_ptr<SqlMasterData> m_masterData;
     ResultTypeCatalogue m_catalogue;
     QTabWidget *m_tabs = nullptr;

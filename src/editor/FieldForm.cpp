@@ -1,6 +1,7 @@
 #include "FieldForm.h"
 
 #include "DatasetRecord.h"
+#include "DerivedFields.h"
 #include "NumberEdit.h"
 #include "PresetCombo.h"
 #include "PresetQuery.h"
@@ -90,6 +91,7 @@ void FieldForm::createEntry(const FieldSpec &spec, QWidget *owner)
 
     if (spec.kind == FieldKind::Number) {
         auto *number = new NumberEdit(spec.decimals, owner);
+        number->setEmptyAllowed(!DerivedFields::needsNumber(column));
         // Room for "999.999,99": every number input has the same width, so blocks line up.
         number->setFixedWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("999.999,99")) + 14);
         if (!spec.readOnly) {
@@ -125,8 +127,12 @@ void FieldForm::createEntry(const FieldSpec &spec, QWidget *owner)
     entry.input->setAccessibleName(name);
     entry.input->setAccessibleDescription(column);
     entry.input->setToolTip(column);
-    if (spec.readOnly)
-        makeReadOnly(entry.input);
+    if (spec.readOnly) {
+        if (auto *number = qobject_cast<NumberEdit *>(entry.input))
+            number->setDisplayOnly(true);
+        else
+            makeReadOnly(entry.input);
+    }
 
     m_byColumn[column] << static_cast<int>(m_entries.size());
     m_entries.push_back(entry);

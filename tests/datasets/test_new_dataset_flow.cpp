@@ -118,6 +118,10 @@ void TestNewDatasetFlow::confirmedMunicipalityGivesAStoredDatasetInAnEditor()
     QCOMPARE(m_db->column(id, QStringLiteral("ifOberflächeInJahr")).toLongLong(), 20);
     QCOMPARE(m_db->column(id, QStringLiteral("bgFlBaulandBrutto")).toLongLong(), 25000);
     QCOMPARE(m_db->column(id, QStringLiteral("bgAntGrünflächen")).toDouble(), 12.5);
+    // The areas that follow from the default gross area and shares are there too.
+    QCOMPARE(m_db->column(id, QStringLiteral("bgFlGrünflächen")).toLongLong(), 3125);
+    QCOMPARE(m_db->column(id, QStringLiteral("bgFlVerkehrsflächen")).toLongLong(), 3750);
+    QCOMPARE(m_db->column(id, QStringLiteral("bgFlBaulandNetto")).toLongLong(), 18125);
 
     // The settlement progress is the standard preset, year by year.
     QSqlQuery stored = m_db->user().exec(

@@ -12,6 +12,7 @@
 #include "UserTables.h"
 #include "WindowTestStore.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
@@ -187,6 +188,8 @@ private slots:
     void columnWithoutPresetsHasNoCombo();
     void presetsAreReadOncePerWindow();
     void cancelRestoresWhatAPresetChanged();
+    void derivedFieldsFollowTheInputsAndCancelRestoresThem();
+    void lineLengthButtonFillsTheLengths();
 
 private:
     void showDataset(qint64 id);
@@ -506,6 +509,56 @@ void TestEditorForm::cancelRestoresWhatAPresetChanged()
     showDataset(m_id);
     QCOMPARE(preset->currentText(), QStringLiteral("A"));
     QCOMPARE(input(QStringLiteral("techn. Infrastruktur"), column)->text(), QStringLiteral("10"));
+}
+
+void TestEditorForm::derivedFieldsFollowTheInputsAndCancelRestoresThem()
+{
+    m_db->setColumn(m_id, QStringLiteral("bgAntGrünflächen"), 33.4);
+    m_db->setColumn(m_id, QStringLiteral("bgAntVerkehrsflächen"), 10.0);
+    showDataset(m_id);
+    const QString page = QStringLiteral("Baugebiet/Bebauung");
+    QLineEdit *gross = input(page, QStringLiteral("bgFlBaulandBrutto"));
+    gross->setFocus();
+    gross->selectAll();
+    QTest::keyClicks(gross, QStringLiteral("3000"));
+    // 3000 m² at 33,4 % is 1002 m², as the planner reckons it.
+    QCOMPARE(input(page, QStringLiteral("bgFlGrünflächen"))->text(), QStringLiteral("1002"));
+    QCOMPARE(input(page, QStringLiteral("bgFlVerkehrsflächen"))->text(), QStringLiteral("300"));
+    QCOMPARE(input(page, QStringLiteral("bgFlBaulandNetto"))->text(), QStringLiteral("1698"));
+    // The mirror on the infrastructure tab follows as well.
+    QCOMPARE(input(QStringLiteral("techn. Infrastruktur"), QStringLiteral("bgFlBaulandBrutto"))->text(),
+             QStringLiteral("3000"));
+
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : m_editor->findChildren<QPushButton *>()) {
+        if (button->accessibleName() == QStringLiteral("Abbrechen"))
+            cancel = button;
+    }
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCOMPARE(m_db->column(m_id, QStringLiteral("bgFlBaulandBrutto")).toLongLong(), 25000);
+    QCOMPARE(m_db->column(m_id, QStringLiteral("bgFlGrünflächen")).toLongLong(), 0);
+    showDataset(m_id);
+    QCOMPARE(input(page, QStringLiteral("bgFlBaulandBrutto"))->text(), QStringLiteral("25000"));
+    QCOMPARE(input(page, QStringLiteral("bgFlGrünflächen"))->text(), QStringLiteral("0"));
+}
+
+void TestEditorForm::lineLengthButtonFillsTheLengths()
+{
+    m_db->setColumn(m_id, QStringLiteral("bgFlBaulandBrutto"), 20000);
+    m_db->setColumn(m_id, QStringLiteral("ifFaktorLeitungslängen"), 0.025);
+    showDataset(m_id);
+    auto *lengths = m_editor->findChild<QAbstractButton *>(QStringLiteral("btLaengen"));
+    QVERIFY(lengths != nullptr);
+    QCOMPARE(lengths->accessibleName(), QStringLiteral("Berechne Vorgabewerte"));
+    m_messages->setAnswer(false);
+    QTest::mouseClick(lengths, Qt::LeftButton);
+    QCOMPARE(m_messages->questions(), QStringList{QStringLiteral("Kanal als Trennsystem?")});
+    const QString page = QStringLiteral("techn. Infrastruktur");
+    QCOMPARE(input(page, QStringLiteral("ifLfmKanalMischsystem"))->text(), QStringLiteral("500"));
+    QCOMPARE(input(page, QStringLiteral("ifLfmKanalStrEntwässerung"))->text(), QStringLiteral("500"));
+    QCOMPARE(input(page, QStringLiteral("ifLfmKanalTrennsystem"))->text(), QStringLiteral("0"));
+    QVERIFY(m_editor->close());
+    QCOMPARE(m_db->column(m_id, QStringLiteral("ifLfmNahwärme")).toLongLong(), 500);
 }
 
 } // namespace zuva
