@@ -11,6 +11,50 @@ namespace zuva {
 
 namespace {
 
+// The pick lists of the editor's child grids: FeldWerte rows of table "Bebauung" (stored out of
+// Nummer order, which is the order shown) and the result types with their cost bearers.
+void addGridPickLists(SqlDatabase &master)
+{
+    master.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [FeldWerte] ([Tabelle] TEXT NOT NULL, [Feld] TEXT NOT NULL, "
+                               "[Nummer] INTEGER NOT NULL, [Beschreibung] TEXT, [Wert] TEXT, "
+                               "[Default] INTEGER NOT NULL DEFAULT 0)"));
+    const struct
+    {
+        const char *field;
+        int number;
+        const char *description;
+        const char *value;
+    } presets[] = {
+        {"bbTyp", 5, "großvolumiger Wohnbau", "GWB"},     {"bbTyp", 1, "Einfamilienhaus groß", "EFHg"},
+        {"bbTyp", 2, "Einfamilienhaus klein", "EFHk"},    {"bbTyp", 3, "Reihenhaus groß", "RHg"},
+        {"bbTyp", 4, "Reihenhaus klein", "RHk"},          {"bbBauklasse", 2, "Bauklasse II", "II"},
+        {"bbBauklasse", 1, "Bauklasse I", "I"},           {"bbBauklasse", 3, "Bauklasse III", "III"},
+        {"bbAnteil", 3, "50 %", "50"},                    {"bbAnteil", 1, "20 %", "20"},
+        {"bbAnteil", 2, "25 %", "25"},
+    };
+    for (const auto &preset : presets)
+        master.exec(QStringLiteral("INSERT INTO [FeldWerte] ([Tabelle], [Feld], [Nummer], [Beschreibung], [Wert]) "
+                                   "VALUES ('Bebauung', ?, ?, ?, ?)"),
+                    {QString::fromLatin1(preset.field), preset.number, QString::fromUtf8(preset.description),
+                     QString::fromLatin1(preset.value)});
+
+    master.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Auswertung_Typen] ([Typ] TEXT NOT NULL, [Anteil_Gemeinde] DOUBLE, "
+                               "[Anteil_Gebührenpflichtige] DOUBLE, [Anteil_Land] DOUBLE, [Anteil_sonstige] DOUBLE)"));
+    const struct
+    {
+        const char *type;
+        double municipality, payers, state, others;
+    } types[] = {
+        {"öffentliches Gut", 85, 0, 15, 0},
+        {"Kanal", 15, 70, 5, 10},
+        {"Wasser", 15, 75, 5, 5},
+        {"soz. Infrastruktur Erhaltung", 65, 5, 30, 0},
+    };
+    for (const auto &type : types)
+        master.exec(QStringLiteral("INSERT INTO [Auswertung_Typen] VALUES (?, ?, ?, ?, ?)"),
+                    {QString::fromUtf8(type.type), type.municipality, type.payers, type.state, type.others});
+}
+
 void createMaster(const QString &path)
 {
     SqlDatabase master(path, SqlDatabase::Mode::ReadWrite);
@@ -46,6 +90,7 @@ void createMaster(const QString &path)
                         {year, share, share, share / 2, share / 2, share});
         }
     }
+    addGridPickLists(master);
     // The program opens the master read-only; without the write-ahead log it needs no side files.
     QSqlQuery journal(master.connection());
     journal.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));

@@ -11,7 +11,8 @@
 namespace zuva {
 
 // A master and a user database of their own in a temporary folder, for the window tests and
-// the benchmark. The master holds three municipalities and the three settlement presets.
+// the benchmark. The master holds three municipalities, the three settlement presets, the
+// building-mix pick lists of FeldWerte and four result types with four cost bearers.
 class WindowTestStore
 {
 public:
