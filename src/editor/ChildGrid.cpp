@@ -56,6 +56,7 @@ ChildGrid::ChildGrid(SqlDatabase &user, ChildTable table, const QString &caption
     layout->addWidget(m_grid, 1);
     if (withNavigator) {
         m_navigator = new RowNavigator(this);
+        m_navigator->setAccessibleName(caption + QStringLiteral(": Navigator"));
         layout->addWidget(m_navigator);
         connect(m_navigator, &RowNavigator::triggered, this, &ChildGrid::act);
     }
@@ -116,16 +117,17 @@ void ChildGrid::showDataset(qint64 id)
 
 void ChildGrid::storePending()
 {
+    if (storeRow())
+        checkStoredRows();
+}
+
+bool ChildGrid::storeRow()
+{
     const QString refused = m_delegate->commitOpenEditor();
     if (!refused.isEmpty())
         throw ZuvaError(refused.toStdString());
-    bool stored = false;
-    {
-        const QScopedValueRollback busy(m_busy, true);
-        stored = m_model->storePending();
-    }
-    if (stored)
-        checkStoredRows();
+    const QScopedValueRollback busy(m_busy, true);
+    return m_model->storePending();
 }
 
 void ChildGrid::closeRows()
@@ -164,10 +166,11 @@ void ChildGrid::reportError(const QString &text)
     UserMessages::error(this, text);
 }
 
-bool ChildGrid::storeForUser()
+bool ChildGrid::storeForUser(bool checkAfterwards)
 {
     try {
-        storePending();
+        if (storeRow() && checkAfterwards)
+            checkStoredRows();
         return true;
     } catch (const std::exception &error) {
         reportError(QString::fromStdString(error.what()));
@@ -288,7 +291,8 @@ void ChildGrid::cancelRow()
 
 void ChildGrid::refreshRows()
 {
-    if (!storeForUser())
+    // The rows are checked once, after reading them again.
+    if (!storeForUser(false))
         return;
     reload();
     checkStoredRows();

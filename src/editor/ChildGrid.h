@@ -56,7 +56,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool storeForUser();
+    // Stores the pending row with its open editor; true if a row was written. Throws ZuvaError.
+    bool storeRow();
+    // The same for a user's action: a refusal is reported; false when refused.
+    bool storeForUser(bool checkAfterwards = true);
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
     bool allowEditIn(int row);
     void act(RowNavigator::Action action);

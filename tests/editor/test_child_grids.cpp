@@ -370,15 +370,22 @@ void TestChildGrids::shareSumAbove100IsRefused_data()
     QTest::addColumn<QList<double>>("after");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("button");
 
-    QTest::newRow("neue Zeile bis genau 100") << QList<double>{60} << -1 << "40" << QList<double>{60, 40} << false << false;
-    QTest::newRow("neue Zeile über 100") << QList<double>{60} << -1 << "41" << QList<double>{60} << true << false;
-    QTest::newRow("Zeile über 100 erhöht") << QList<double>{60, 30} << 1 << "45" << QList<double>{60, 30} << true << false;
-    QTest::newRow("Zeile auf genau 100 erhöht") << QList<double>{60, 30} << 1 << "40" << QList<double>{60, 40} << false << false;
+    const QString post = QStringLiteral("Speichern");
+    QTest::newRow("neue Zeile bis genau 100")
+        << QList<double>{60} << -1 << "40" << QList<double>{60, 40} << false << false << post;
+    QTest::newRow("neue Zeile über 100") << QList<double>{60} << -1 << "41" << QList<double>{60} << true << false << post;
+    QTest::newRow("Zeile über 100 erhöht")
+        << QList<double>{60, 30} << 1 << "45" << QList<double>{60, 30} << true << false << post;
+    QTest::newRow("Zeile auf genau 100 erhöht")
+        << QList<double>{60, 30} << 1 << "40" << QList<double>{60, 40} << false << false << post;
     QTest::newRow("über 100 gespeichert, Zeile gesenkt")
-        << QList<double>{60, 70} << 1 << "45" << QList<double>{60, 45} << false << true;
+        << QList<double>{60, 70} << 1 << "45" << QList<double>{60, 45} << false << true << post;
+    QTest::newRow("über 100 gespeichert, Zeile gesenkt, Aktualisieren")
+        << QList<double>{60, 70} << 1 << "45" << QList<double>{60, 45} << false << true << "Aktualisieren";
     QTest::newRow("über 100 gespeichert, Zeile erhöht")
-        << QList<double>{60, 70} << 1 << "80" << QList<double>{60, 70} << true << false;
+        << QList<double>{60, 70} << 1 << "80" << QList<double>{60, 70} << true << false << post;
 }
 
 void TestChildGrids::shareSumAbove100IsRefused()
@@ -389,6 +396,7 @@ void TestChildGrids::shareSumAbove100IsRefused()
     QFETCH(QList<double>, after);
     QFETCH(bool, refused);
     QFETCH(bool, warned);
+    QFETCH(QString, button);
     for (double share : before)
         addBebauung(m_id, QStringLiteral("EFHg"), QStringLiteral("I"), share);
     ChildGrid *grid = makeGrid(QStringLiteral("Bebauung"));
@@ -401,9 +409,10 @@ void TestChildGrids::shareSumAbove100IsRefused()
         chooseEntry(grid, row, "bbTyp", QStringLiteral("Einfamilienhaus klein"));
     }
     typeIntoCell(grid, row, "bbAnteil", typed, Qt::Key_unknown);
-    press(grid, QStringLiteral("Speichern"));
+    press(grid, button);
 
     QCOMPARE(shares(m_id), after);
+    // One message, also when storing and reading the rows again would both find the sum too high.
     const QStringList expected = refused || warned ? QStringList{BebauungGrid::SumMessage} : QStringList{};
     QCOMPARE(m_messages->errors(), expected);
     // A refused row stays in the grid as typed, for correction or "Abbrechen".
