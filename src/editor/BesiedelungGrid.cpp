@@ -51,14 +51,14 @@ bool BesiedelungGrid::loadPreset(const QString &name)
 {
     if (datasetId() == 0)
         return false;
-    discardPending();
     try {
         DatasetRoutines::LadeBesiedelungsvorgabe(user(), m_master, datasetId(), name);
     } catch (const std::exception &error) {
+        // The stored rows are unchanged, and so is what the user is typing.
         reportError(QString::fromStdString(error.what()));
-        reload();
         return false;
     }
+    discardPending();
     reload();
     return true;
 }

@@ -19,8 +19,8 @@ public:
 
     // Replaces the dataset's rows by the preset "leer", "mit_Mobilisierung" or
     // "ohne_Mobilisierung" at once, without a question; an edit not yet stored is dropped (the
-    // preset wins). A failure is reported and leaves the stored rows as they were; returns
-    // whether the preset was loaded.
+    // preset wins). A failure is reported and leaves the stored rows and the edit as they were;
+    // returns whether the preset was loaded.
     bool loadPreset(const QString &name);
 
 private:

@@ -301,9 +301,8 @@ QVariant ChildTableModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return value;
     case Qt::TextAlignmentRole:
-        // Numbers line up at the right unless a description of the pick list stands for them.
-        return c.isNumber() && c.pickIndexOf(value) < 0 ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                        : int(Qt::AlignLeft | Qt::AlignVCenter);
+        // Numbers line up at the right, also where a description of the pick list stands for them.
+        return c.isNumber() ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
     }

@@ -812,11 +812,16 @@ void TestChildGrids::presetThatCannotBeReadKeepsTheRows()
     m_db->addChildRows(m_id);
     auto *grid = static_cast<BesiedelungGrid *>(makeGrid(QStringLiteral("Besiedelung")));
     grid->showDataset(m_id);
+    typeIntoCell(grid, 2, "EFHk", QStringLiteral("3"), Qt::Key_Return);
     QVERIFY(!grid->loadPreset(QStringLiteral("gibt_es_nicht")));
     QCOMPARE(m_messages->errors().size(), 1);
     QCOMPARE(m_db->childRows(QStringLiteral("Besiedelung"), m_id), 20);
     QCOMPARE(grid->model()->rowCount(), 20);
     QCOMPARE(grid->grid()->footerText(columnOf(grid, "EFHg")), QStringLiteral("100,00"));
+    // What was typed is still there, and is stored as the row is left.
+    QVERIFY(grid->hasPendingRow());
+    clickCell(grid, 5, 0);
+    QCOMPARE(rows(QStringLiteral("Besiedelung"), m_id, QStringLiteral("[EFHk]")).at(2).at(0).toDouble(), 3.0);
 }
 
 void TestChildGrids::rowsAreInTableOrderAndAddressedOneByOne()
