@@ -12,6 +12,50 @@ namespace zuva {
 
 namespace {
 
+// The pick lists of the editor's child grids: FeldWerte rows of table "Bebauung" (stored out of
+// Nummer order, which is the order shown) and the result types with their cost bearers.
+void addGridPickLists(SqlDatabase &master)
+{
+    master.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [FeldWerte] ([Tabelle] TEXT NOT NULL, [Feld] TEXT NOT NULL, "
+                               "[Nummer] INTEGER NOT NULL, [Beschreibung] TEXT, [Wert] TEXT, "
+                               "[Default] INTEGER NOT NULL DEFAULT 0)"));
+    const struct
+    {
+        const char *field;
+        int number;
+        const char *description;
+        const char *value;
+    } presets[] = {
+        {"bbTyp", 5, "großvolumiger Wohnbau", "GWB"},     {"bbTyp", 1, "Einfamilienhaus groß", "EFHg"},
+        {"bbTyp", 2, "Einfamilienhaus klein", "EFHk"},    {"bbTyp", 3, "Reihenhaus groß", "RHg"},
+        {"bbTyp", 4, "Reihenhaus klein", "RHk"},          {"bbBauklasse", 2, "Bauklasse II", "II"},
+        {"bbBauklasse", 1, "Bauklasse I", "I"},           {"bbBauklasse", 3, "Bauklasse III", "III"},
+        {"bbAnteil", 3, "50 %", "50"},                    {"bbAnteil", 1, "20 %", "20"},
+        {"bbAnteil", 2, "25 %", "25"},
+    };
+    for (const auto &preset : presets)
+        master.exec(QStringLiteral("INSERT INTO [FeldWerte] ([Tabelle], [Feld], [Nummer], [Beschreibung], [Wert]) "
+                                   "VALUES ('Bebauung', ?, ?, ?, ?)"),
+                    {QString::fromLatin1(preset.field), preset.number, QString::fromUtf8(preset.description),
+                     QString::fromLatin1(preset.value)});
+
+    master.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Auswertung_Typen] ([Typ] TEXT NOT NULL, [Anteil_Gemeinde] DOUBLE, "
+                               "[Anteil_Gebührenpflichtige] DOUBLE, [Anteil_Land] DOUBLE, [Anteil_sonstige] DOUBLE)"));
+    const struct
+    {
+        const char *type;
+        double municipality, payers, state, others;
+    } types[] = {
+        {"öffentliches Gut", 85, 0, 15, 0},
+        {"Kanal", 15, 70, 5, 10},
+        {"Wasser", 15, 75, 5, 5},
+        {"soz. Infrastruktur Erhaltung", 65, 5, 30, 0},
+    };
+    for (const auto &type : types)
+        master.exec(QStringLiteral("INSERT INTO [Auswertung_Typen] VALUES (?, ?, ?, ?, ?)"),
+                    {QString::fromUtf8(type.type), type.municipality, type.payers, type.state, type.others});
+}
+
 void createMaster(const QString &path)
 {
     SqlDatabase master(path, SqlDatabase::Mode::ReadWrite);
@@ -47,45 +91,34 @@ void createMaster(const QString &path)
                         {year, share, share, share / 2, share / 2, share});
         }
     }
-    // A few presets: enough for the preset combos of a window to show, choose and default.
-    master.exec(QStringLiteral("CREATE TABLE [FeldWerte] ([Tabelle] TEXT, [Feld] TEXT, [Nummer] INTEGER, "
-                               "[Beschreibung] TEXT, [Wert] TEXT, [Default] INTEGER)"));
+    addGridPickLists(master);
+    // A few presets of the dataset's inputs: enough for the preset combos of a window to show,
+    // choose and default.
     const struct
     {
-        const char *table;
         const char *field;
         int number;
         const char *description;
         const char *value;
         bool isDefault;
     } fieldPresets[] = {
-        {"ZUVA", "bgFlBaulandBrutto", 1, "kleines Gebiet", "10000", false},
-        {"ZUVA", "bgFlBaulandBrutto", 2, "mittleres Gebiet", "25000", true},
-        {"ZUVA", "bgAntGrünflächen", 1, "wenig Grün", "10", false},
-        {"ZUVA", "bgAntGrünflächen", 2, "mittel", "12.5", true},
-        {"ZUVA", "bgAntVerkehrsflächen", 1, "schmal", "15", true},
-        {"ZUVA", "ifOberflächeInJahr", 1, "A", "10", false},
-        {"ZUVA", "ifOberflächeInJahr", 2, "B", "20", true},
-        {"ZUVA", "ifOberflächeInJahr", 3, "C", "30", false},
-        {"ZUVA", "gsHebesatz", 1, "Regelsatz", "500", true},
-        {"ZUVA", "gsHebesatz", 2, "erhöht", "550", true},
-        {"ZUVA", "fiZinsenSoll", 1, "niedrig", "2.50", false},
-        {"ZUVA", "fiZinsenSoll", 2, "hoch", "4", false},
-        {"Bebauung", "bbTyp", 1, "Einfamilienhaus groß", "EFHg", true},
-        {"Bebauung", "bbTyp", 2, "großvolumiger Wohnbau", "GWB", false},
-        {"Bebauung", "bbBauklasse", 1, "Bauklasse I", "I", true},
-        {"Bebauung", "bbBauklasse", 2, "Bauklasse III", "III", false},
+        {"bgFlBaulandBrutto", 1, "kleines Gebiet", "10000", false},
+        {"bgFlBaulandBrutto", 2, "mittleres Gebiet", "25000", true},
+        {"bgAntGrünflächen", 1, "wenig Grün", "10", false},
+        {"bgAntGrünflächen", 2, "mittel", "12.5", true},
+        {"bgAntVerkehrsflächen", 1, "schmal", "15", true},
+        {"ifOberflächeInJahr", 1, "A", "10", false},
+        {"ifOberflächeInJahr", 2, "B", "20", true},
+        {"ifOberflächeInJahr", 3, "C", "30", false},
+        {"gsHebesatz", 1, "Regelsatz", "500", true},
+        {"gsHebesatz", 2, "erhöht", "550", true},
+        {"fiZinsenSoll", 1, "niedrig", "2.50", false},
+        {"fiZinsenSoll", 2, "hoch", "4", false},
     };
     for (const auto &preset : fieldPresets)
-        master.exec(QStringLiteral("INSERT INTO [FeldWerte] VALUES (?, ?, ?, ?, ?, ?)"),
-                    {QString::fromUtf8(preset.table), QString::fromUtf8(preset.field), preset.number,
-                     QString::fromUtf8(preset.description), QString::fromUtf8(preset.value), preset.isDefault ? 1 : 0});
-
-    master.exec(QStringLiteral("CREATE TABLE [Auswertung_Typen] ([Typ] TEXT, [Anteil_Gemeinde] DOUBLE, "
-                               "[Anteil_Gebührenpflichtige] DOUBLE, [Anteil_Land] DOUBLE, [Anteil_sonstige] DOUBLE)"));
-    master.exec(QStringLiteral("INSERT INTO [Auswertung_Typen] VALUES ('öffentliches Gut', 85, 0, 15, 0), "
-                               "('Kanal', 15, 70, 5, 10)"));
-
+        master.exec(QStringLiteral("INSERT INTO [FeldWerte] VALUES ('ZUVA', ?, ?, ?, ?, ?)"),
+                    {QString::fromUtf8(preset.field), preset.number, QString::fromUtf8(preset.description),
+                     QString::fromUtf8(preset.value), preset.isDefault ? 1 : 0});
     // The program opens the master read-only; without the write-ahead log it needs no side files.
     QSqlQuery journal(master.connection());
     journal.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));

@@ -11,8 +11,9 @@
 namespace zuva {
 
 // A master and a user database of their own in a temporary folder, for the window tests and
-// the benchmark. The small master holds three municipalities, the three settlement presets, a
-// few presets of FeldWerte and two result types.
+// the benchmark. The small master holds three municipalities, the three settlement presets, the
+// building-mix pick lists and a few input presets of FeldWerte, and four result types with four
+// cost bearers.
 class WindowTestStore
 {
 public:

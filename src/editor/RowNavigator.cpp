@@ -1,0 +1,79 @@
+#include "RowNavigator.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace zuva {
+
+namespace {
+
+struct ButtonSpec
+{
+    RowNavigator::Action action;
+    const char *name;
+    const char *glyph; // the picture on the button: short, and the same in every style
+};
+
+constexpr ButtonSpec Buttons[] = {
+    {RowNavigator::Action::Insert, "Einfügen", "+"},
+    {RowNavigator::Action::Delete, "Löschen", "−"},
+    {RowNavigator::Action::Edit, "Bearbeiten", "✎"},
+    {RowNavigator::Action::Post, "Speichern", "✔"},
+    {RowNavigator::Action::Cancel, "Abbrechen", "✖"},
+    {RowNavigator::Action::Refresh, "Aktualisieren", "↻"},
+};
+
+std::size_t slot(RowNavigator::Action action)
+{
+    return static_cast<std::size_t>(action);
+}
+
+} // namespace
+
+RowNavigator::RowNavigator(QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    for (const ButtonSpec &spec : Buttons) {
+        auto *button = new QToolButton(this);
+        const QString name = QString::fromUtf8(spec.name);
+        button->setText(QString::fromUtf8(spec.glyph));
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+        // The grid keeps the focus, so a row being typed is not left by pressing a button.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumWidth(button->fontMetrics().height() * 2);
+        connect(button, &QToolButton::clicked, this, [this, action = spec.action] { emit triggered(action); });
+        m_buttons[slot(spec.action)] = button;
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    setAccessibleName(QStringLiteral("Navigator"));
+}
+
+void RowNavigator::setActionEnabled(Action action, bool enabled)
+{
+    m_buttons[slot(action)]->setEnabled(enabled);
+}
+
+bool RowNavigator::isActionEnabled(Action action) const
+{
+    return m_buttons[slot(action)]->isEnabled();
+}
+
+QToolButton *RowNavigator::button(Action action) const
+{
+    return m_buttons[slot(action)];
+}
+
+QString RowNavigator::actionName(Action action)
+{
+    for (const ButtonSpec &spec : Buttons) {
+        if (spec.action == action)
+            return QString::fromUtf8(spec.name);
+    }
+    return {};
+}
+
+} // namespace zuva
