@@ -45,11 +45,8 @@ ChildGrid::ChildGrid(SqlDatabase &user, ChildTable table, const QString &caption
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     view->installEventFilter(this);
-    // One cell is selected at a time, so the corner button has nothing to select; it still
-    // stands in the corner and is named like every other control.
+    // One cell is selected at a time, so the corner button has nothing to select.
     view->setCornerButtonEnabled(false);
-    if (auto *corner = view->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
-        corner->setAccessibleName(caption + QStringLiteral(": Ecke"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

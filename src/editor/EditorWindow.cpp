@@ -1,6 +1,8 @@
 #include "EditorWindow.h"
 
 #include "AboutDialog.h"
+#include "BebauungGrid.h"
+#include "BesiedelungGrid.h"
 #include "CalculationService.h"
 #include "DatasetRoutines.h"
 #include "DerivedFields.h"
@@ -10,6 +12,7 @@
 #include "NumberEdit.h"
 #include "PresetCombo.h"
 #include "PresetQuery.h"
+#include "SonderausgabenGrid.h"
 #include "SqlMasterData.h"
 #include "StartUpScreen.h"
 #include "UserMessages.h"
@@ -88,6 +91,13 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     m_form = new FieldForm(*m_record, this);
     m_derived = std::make_unique<DerivedFields>(*m_record);
     m_masterData = std::make_unique<SqlMasterData>(m_master);
+    // The cost bearers and result types feed the special expenditures' pick lists and the
+    // evaluation's filters; a master that cannot give them leaves those lists empty.
+    try {
+        m_catalogue = ResultTypeCatalogue::read(m_master);
+    } catch (const std::exception &error) {
+        reportError(error);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(createHeader());
@@ -111,10 +121,9 @@ EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::prepare()
 {
-    // The presets and the lists of cost bearers and result types are read once per window; a
-    // master that cannot give them leaves the inputs without presets, and the user is told.
+    // The presets are read once per window; a master that cannot give them leaves the inputs
+    // without presets, and the user is told.
     try {
-        m_catalogue = ResultTypeCatalogue::read(m_master);
         PresetQuery presets(m_master);
         m_form->initPresets(presets);
     } catch (const std::exception &error) {
@@ -197,7 +206,15 @@ QWidget *EditorWindow::createBaugebietPage()
     auto *mix = new QGroupBox(QStringLiteral("Bebauung:"), page);
     mix->setAccessibleName(QStringLiteral("Bebauung:"));
     auto *mixLayout = new QVBoxLayout(mix);
-    mixLayout->addWidget(new QWidget(mix));
+    try {
+        m_bebauung = new BebauungGrid(m_user, m_master, mix);
+        mixLayout->addWidget(m_bebauung);
+    } catch (const std::exception &error) {
+        // Without its pick lists the building mix cannot be edited here; the rest of the
+        // window can.
+        reportError(error);
+        mixLayout->addWidget(new QLabel(QString::fromStdString(error.what()), mix));
+    }
     layout->addWidget(mix, 1);
     layout->addWidget(panel(p, "Bebauungstypen", page));
     return page;
@@ -243,7 +260,8 @@ QWidget *EditorWindow::createBesiedelungPage()
     layout->addWidget(title);
 
     auto *settlement = new QHBoxLayout();
-    settlement->addWidget(new QWidget(page), 1);
+    m_besiedelung = new BesiedelungGrid(m_user, m_master, page);
+    settlement->addWidget(m_besiedelung, 1);
     auto *side = new QVBoxLayout();
     side->addWidget(panel(p, "Besiedelung (Fertigstellung in %)", page));
     const struct
@@ -260,6 +278,8 @@ QWidget *EditorWindow::createBesiedelungPage()
         auto *button = captionButton(QString::fromUtf8(preset.caption), page);
         button->setObjectName(QString::fromLatin1(preset.name));
         side->addWidget(button);
+        const QString name = QString::fromLatin1(preset.preset);
+        connect(button, &QPushButton::clicked, this, [this, name] { m_besiedelung->loadPreset(name); });
     }
     side->addStretch(1);
     settlement->addLayout(side);
@@ -299,7 +319,8 @@ QWidget *EditorWindow::createFinanzierungPage()
     auto *special = new QGroupBox(QStringLiteral("Sonderausgaben:"), page);
     special->setAccessibleName(QStringLiteral("Sonderausgaben:"));
     auto *specialLayout = new QVBoxLayout(special);
-    specialLayout->addWidget(new QWidget(special));
+    m_sonderausgaben = new SonderausgabenGrid(m_user, m_catalogue, special);
+    specialLayout->addWidget(m_sonderausgaben);
     layout->addWidget(special, 1);
     layout->addWidget(panel(p, "Eigenmittelanteile Leitungen", page));
     return page;
@@ -407,10 +428,24 @@ bool EditorWindow::commitFocusedInput()
     return typing == nullptr || typing->commit();
 }
 
+QList<ChildGrid *> EditorWindow::childGrids() const
+{
+    QList<ChildGrid *> grids;
+    for (ChildGrid *grid : std::initializer_list<ChildGrid *>{m_bebauung, m_besiedelung, m_sonderausgaben}) {
+        if (grid != nullptr)
+            grids << grid;
+    }
+    return grids;
+}
+
 void EditorWindow::storePendingEdits()
 {
     // A refused text has been reported and the value from before it is back: that one is stored.
     commitFocusedInput();
+    // A child row being typed is stored too: nothing typed into a grid is lost. A refused row
+    // stops here, with the grid showing it as typed.
+    for (ChildGrid *grid : childGrids())
+        grid->storePending();
     // A number typed into PG and never left (the window closed by its close box, or the
     // program ending) still gets its municipality name.
     if (m_pgTyped && m_record->state() == DatasetRecord::State::Edit)
@@ -448,6 +483,8 @@ bool EditorWindow::calculate()
         try {
             // The run wrote the reference year into the dataset.
             m_record->load(id);
+            for (ChildGrid *grid : childGrids())
+                grid->showDataset(id);
         } catch (const std::exception &error) {
             if (failure.isEmpty())
                 failure = QString::fromStdString(error.what());
@@ -466,8 +503,11 @@ bool EditorWindow::openDataset()
 {
     m_pgTyped = false;
     try {
-        if (m_record->load(valID()))
+        if (m_record->load(valID())) {
+            for (ChildGrid *grid : childGrids())
+                grid->showDataset(valID());
             return true;
+        }
         UserMessages::error(this, QStringLiteral("Der Datensatz mit der ID %1 ist nicht mehr vorhanden.").arg(valID()));
     } catch (const std::exception &error) {
         m_record->clear();
@@ -518,6 +558,8 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     const qint64 id = m_record->id();
     // A hidden window keeps no row: the next showing reads its dataset afresh.
     m_record->clear();
+    for (ChildGrid *grid : childGrids())
+        grid->closeRows();
     hide();
     emit closed(id);
 }

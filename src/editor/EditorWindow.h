@@ -12,10 +12,14 @@ class QTabWidget;
 
 namespace zuva {
 
+class BebauungGrid;
+class BesiedelungGrid;
+class ChildGrid;
 class DerivedFields;
 class FieldForm;
 class PresetQuery;
 class SqlDatabase;
+class SonderausgabenGrid;
 class SqlMasterData;
 
 // The editor window of one dataset: the header with the dataset's identity, the tabs with every
@@ -34,6 +38,9 @@ public:
     DatasetRecord &record() { return *m_record; }
     FieldForm &form() { return *m_form; }
     QTabWidget *tabs() const { return m_tabs; }
+    BebauungGrid *bebauung() const { return m_bebauung; }
+    BesiedelungGrid *besiedelung() const { return m_besiedelung; }
+    SonderausgabenGrid *sonderausgaben() const { return m_sonderausgaben; }
 
     void storePendingEdits() override;
     // Writes the default preset of every input that has one into the record (a new dataset);
@@ -52,6 +59,8 @@ protected:
 
 private:
     void prepare();
+    // The child grids that exist (a grid whose pick lists could not be read is missing).
+    QList<ChildGrid *> childGrids() const;
     QWidget *createHeader();
     QWidget *createButtons();
     QTabWidget *createTabs();
@@ -80,6 +89,9 @@ private:
     std::unique_ptr<SqlMasterData> m_masterData;
     ResultTypeCatalogue m_catalogue;
     QTabWidget *m_tabs = nullptr;
+    BebauungGrid *m_bebauung = nullptr;
+    BesiedelungGrid *m_besiedelung = nullptr;
+    SonderausgabenGrid *m_sonderausgaben = nullptr;
     QPushButton *m_calculate = nullptr;
     QLabel *m_status = nullptr;
     // PG was typed since its name was last looked up.

@@ -1,5 +1,6 @@
 #include "FooterGrid.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -43,6 +44,9 @@ FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
     m_footer->setSelectionMode(QAbstractItemView::NoSelection);
     m_footer->setFocusPolicy(Qt::NoFocus);
     m_footer->setWordWrap(false);
+    m_footer->setCornerButtonEnabled(false);
+    // The footer's row header only lines the cells up with the grid's; it shows no number.
+    m_footerModel->setVerticalHeaderLabels({QString()});
     QFont bold = m_footer->font();
     bold.setBold(true);
     m_footer->setFont(bold);
@@ -177,6 +181,11 @@ void FooterGrid::setAccessibleCaption(const QString &caption)
     setAccessibleName(caption);
     m_view->setAccessibleName(caption);
     m_footer->setAccessibleName(caption + QStringLiteral(": Summenzeile"));
+    // The corner buttons of grid and footer are controls too, and are named like every other.
+    if (auto *corner = m_view->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        corner->setAccessibleName(caption + QStringLiteral(": Ecke"));
+    if (auto *corner = m_footer->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+        corner->setAccessibleName(caption + QStringLiteral(": Summenzeile, Ecke"));
 }
 
 } // namespace zuva
