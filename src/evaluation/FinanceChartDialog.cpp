@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -176,6 +177,9 @@ void FinanceChartDialog::zeigeGruppierung()
 
 void FinanceChartDialog::render(QPainter &painter, const QRectF &target)
 {
+    // A grouping just chosen has its axes and bars laid out by posted events; the picture must
+    // show them as the screen will.
+    QCoreApplication::sendPostedEvents();
     m_view->render(&painter, target, m_view->viewport()->rect(), Qt::KeepAspectRatio);
 }
 

@@ -86,11 +86,11 @@ BoundStatement FinanceQueries::statement(FinanceView view, const FinanceFilter &
 const std::vector<GridColumn> &FinanceQueries::gridColumns(FinanceView view)
 {
     static const std::vector<GridColumn> ausgaben = {yearColumn(), textColumn("Typ", 22), textColumn("Bezeichnung", 40),
-                                                     textColumn("Kostenträger", 16), moneyColumn("Ausgabe")};
+                                                     textColumn("Kostenträger", 18), moneyColumn("Ausgabe")};
     static const std::vector<GridColumn> einnahmen = {yearColumn(), textColumn("Typ", 22), textColumn("Bezeichnung", 40),
-                                                      textColumn("Kostenträger", 16), moneyColumn("Einnahme")};
+                                                      textColumn("Kostenträger", 18), moneyColumn("Einnahme")};
     static const std::vector<GridColumn> saldo = {yearColumn(),           textColumn("Typ", 22),
-                                                  textColumn("Kostenträger", 16), moneyColumn("Einnahmen"),
+                                                  textColumn("Kostenträger", 18), moneyColumn("Einnahmen"),
                                                   moneyColumn("Ausgaben"),      moneyColumn("Saldo")};
     switch (view) {
     case FinanceView::Ausgaben:

@@ -2,6 +2,7 @@
 
 #include "DataSetModel.h"
 #include "EvaluationIcons.h"
+#include "EvaluationWidgets.h"
 #include "FinanceViews.h"
 #include "FooterGrid.h"
 #include "ResultTypeCatalogue.h"
@@ -28,18 +29,6 @@ const QString KeineEinschraenkung = QStringLiteral("keine Einschränkung");
 std::size_t slot(FinanceView view)
 {
     return static_cast<std::size_t>(view);
-}
-
-QToolButton *iconButton(const QIcon &icon, const QString &hint, const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(icon);
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    return button;
 }
 
 // The entry of a choice whose position is last means "no restriction".
@@ -96,7 +85,7 @@ QWidget *FinanceTab::createBlock(FinanceView view, const QString &caption, const
     block.container = new QWidget(this);
     block.container->setAccessibleName(name);
     block.caption = new QLabel(caption, block.container);
-    block.zoomButton = iconButton(EvaluationIcons::zoomIn(), name + QStringLiteral(" vergrößern"),
+    block.zoomButton = EvaluationWidgets::iconButton(EvaluationIcons::zoomIn(), name + QStringLiteral(" vergrößern"),
                                   QStringLiteral("btZoom") + name, block.container);
     block.grid = new FooterGrid(block.container);
     block.grid->setObjectName(QStringLiteral("Grid") + name);
@@ -104,15 +93,7 @@ QWidget *FinanceTab::createBlock(FinanceView view, const QString &caption, const
     block.grid->setAccessibleCaption(name);
     block.caption->setBuddy(block.grid->view());
 
-    QTableView *table = block.grid->view();
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    const int charWidth = table->fontMetrics().averageCharWidth();
-    const std::vector<GridColumn> &columns = FinanceQueries::gridColumns(view);
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        table->setColumnWidth(static_cast<int>(c), columns[c].widthChars * charWidth + 12);
+    EvaluationWidgets::prepareGrid(block.grid->view(), FinanceQueries::gridColumns(view));
 
     connect(block.zoomButton, &QToolButton::clicked, this, [this, view] { ZoomEin(view); });
 
@@ -133,13 +114,13 @@ QWidget *FinanceTab::createTopRow()
 {
     auto *row = new QWidget(this);
     row->setAccessibleName(QStringLiteral("Tabelle"));
-    auto *chart = iconButton(EvaluationIcons::chart(), QStringLiteral("zeige Graphik"), QStringLiteral("btChartFinanz"), row);
-    auto *copy = iconButton(EvaluationIcons::copy(), QStringLiteral("in Zwischenablage kopieren"),
+    auto *chart = EvaluationWidgets::iconButton(EvaluationIcons::chart(), QStringLiteral("zeige Graphik"), QStringLiteral("btChartFinanz"), row);
+    auto *copy = EvaluationWidgets::iconButton(EvaluationIcons::copy(), QStringLiteral("in Zwischenablage kopieren"),
                             QStringLiteral("btCopyZoomGrid"), row);
-    auto *print = iconButton(EvaluationIcons::print(), QStringLiteral("Drucke Tabelle"), QStringLiteral("btDruckeZoomGrid"), row);
-    auto *csv = iconButton(EvaluationIcons::spreadsheet(), QStringLiteral("als CSV-Datei speichern"),
+    auto *print = EvaluationWidgets::iconButton(EvaluationIcons::print(), QStringLiteral("Drucke Tabelle"), QStringLiteral("btDruckeZoomGrid"), row);
+    auto *csv = EvaluationWidgets::iconButton(EvaluationIcons::spreadsheet(), QStringLiteral("als CSV-Datei speichern"),
                            QStringLiteral("btCsvZoomGrid"), row);
-    auto *zoomOut = iconButton(EvaluationIcons::zoomOut(), QStringLiteral("alle Tabellen zeigen"), QStringLiteral("btZoomOut"), row);
+    auto *zoomOut = EvaluationWidgets::iconButton(EvaluationIcons::zoomOut(), QStringLiteral("alle Tabellen zeigen"), QStringLiteral("btZoomOut"), row);
     m_zoomedActions = {chart, copy, print, csv, zoomOut};
 
     connect(chart, &QToolButton::clicked, this, [this] { actOnZoomed(&FinanceTab::chartRequested); });

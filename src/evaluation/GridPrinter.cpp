@@ -86,8 +86,21 @@ GridPrinter::Layout GridPrinter::layout(QPrinter &printer) const
         total += width;
     }
     if (m_settings.fitToPageWidth && total > l.width) {
+        // The widest columns give way first, down to a common width: narrow columns of years
+        // and amounts stay readable while a long label column is cut.
+        std::vector<double> sorted = l.columnWidths;
+        std::sort(sorted.begin(), sorted.end());
+        double cap = 0;
+        double narrower = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const double remaining = static_cast<double>(sorted.size() - i);
+            cap = (l.width - narrower) / remaining;
+            if (cap <= sorted[i])
+                break;
+            narrower += sorted[i];
+        }
         for (double &width : l.columnWidths)
-            width *= l.width / total;
+            width = std::min(width, cap);
     }
     for (double &width : l.columnWidths)
         width = std::min(width, l.width);

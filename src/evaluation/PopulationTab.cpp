@@ -2,6 +2,7 @@
 
 #include "DataSetModel.h"
 #include "EvaluationIcons.h"
+#include "EvaluationWidgets.h"
 #include "FooterGrid.h"
 #include "PopulationQueries.h"
 #include "PopulationViews.h"
@@ -18,22 +19,6 @@
 #include <QVBoxLayout>
 
 namespace zuva {
-
-namespace {
-
-QToolButton *iconButton(const QIcon &icon, const QString &hint, const QString &name, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(icon);
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
 
 PopulationTab::PopulationTab(PopulationViews &views, QWidget *parent) : QWidget(parent), m_views(views)
 {
@@ -59,10 +44,10 @@ QWidget *PopulationTab::createBlock(PopulationGrid which, const QString &caption
     auto *block = new QWidget(this);
     block->setAccessibleName(name);
     auto *label = new QLabel(caption, block);
-    auto *copy = iconButton(EvaluationIcons::copy(), QStringLiteral("in Zwischenablage kopieren"),
+    auto *copy = EvaluationWidgets::iconButton(EvaluationIcons::copy(), QStringLiteral("in Zwischenablage kopieren"),
                             QString::fromLatin1(copyName), block);
-    auto *print = iconButton(EvaluationIcons::print(), printHint, QString::fromLatin1(printName), block);
-    auto *csv = iconButton(EvaluationIcons::spreadsheet(), QStringLiteral("als CSV-Datei speichern"),
+    auto *print = EvaluationWidgets::iconButton(EvaluationIcons::print(), printHint, QString::fromLatin1(printName), block);
+    auto *csv = EvaluationWidgets::iconButton(EvaluationIcons::spreadsheet(), QStringLiteral("als CSV-Datei speichern"),
                            QStringLiteral("btCsv") + name, block);
     connect(copy, &QToolButton::clicked, this, [this, which] { emit copyRequested(which); });
     connect(print, &QToolButton::clicked, this, [this, which] { emit printRequested(which); });
@@ -75,13 +60,7 @@ QWidget *PopulationTab::createBlock(PopulationGrid which, const QString &caption
     grid->setObjectName(which == PopulationGrid::Wohneinheiten ? QStringLiteral("GridWE") : QStringLiteral("GridBeV1"));
     grid->setAccessibleCaption(name);
     label->setBuddy(grid->view());
-    QTableView *table = grid->view();
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int charWidth = table->fontMetrics().averageCharWidth();
-    for (std::size_t c = 0; c < model->columns().size(); ++c)
-        table->setColumnWidth(static_cast<int>(c), model->columns()[c].widthChars * charWidth + 12);
+    EvaluationWidgets::prepareGrid(grid->view(), model->columns());
     (which == PopulationGrid::Wohneinheiten ? m_wohneinheiten : m_bewohner) = grid;
 
     auto *captionRow = new QHBoxLayout();
