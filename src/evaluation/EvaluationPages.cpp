@@ -142,8 +142,9 @@ void EvaluationPages::printGrid(const GridSnapshot &grid)
     const DatasetHeading dataset = m_heading();
     if (!m_printDialog)
         m_printDialog = new GridPrintDialog(m_window);
-    m_printDialog->setHeading(QString::number(dataset.id), QString::number(dataset.pg), dataset.pgName,
-                              dataset.beschreibung);
+    // A dataset without a municipality number shows none rather than 0.
+    m_printDialog->setHeading(QString::number(dataset.id), dataset.pg != 0 ? QString::number(dataset.pg) : QString(),
+                              dataset.pgName, dataset.beschreibung);
     m_printDialog->setGrid(grid);
     m_printDialog->exec();
 }

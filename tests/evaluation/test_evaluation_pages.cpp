@@ -18,6 +18,7 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -532,6 +533,40 @@ private slots:
         });
         named<QAbstractButton>(host.population(), "BitBtn7")->click();
         QVERIFY(kept);
+    }
+
+    void chosenFontsReachThePrintout()
+    {
+        Host host;
+        host.show();
+        OutputFiles files;
+        PrintSettings settings;
+        withNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<GridPrintDialog *>(modal);
+            QVERIFY(dialog != nullptr);
+            withNextModal([](QWidget *fonts) {
+                auto *fontDialog = qobject_cast<QFontDialog *>(fonts);
+                QVERIFY(fontDialog != nullptr);
+                fontDialog->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+                fontDialog->accept();
+            });
+            named<QAbstractButton>(dialog, "btKFont")->click();
+            settings = dialog->printSettings();
+            buttonCalled(dialog, QStringLiteral("Druck"))->click();
+            buttonCalled(dialog, QStringLiteral("Schließen"))->click();
+        });
+        named<QAbstractButton>(host.population(), "btDruckWE")->click();
+        QCOMPARE(settings.headerFont.family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(settings.headerFont.pointSize(), 14);
+        QCOMPARE(settings.footerFont.pointSize(), 8);
+        QProcess fonts;
+        fonts.start(QStandardPaths::findExecutable(QStringLiteral("pdffonts")), {files.last(QStringLiteral(".pdf"))});
+        QVERIFY(fonts.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("DejaVuSerif")));
+        // The residents' printout carries the same heading as the finance grids.
+        const QString text = pdfText(files.last(QStringLiteral(".pdf")));
+        QVERIFY(text.contains(QStringLiteral("40301 Sonnleiten")));
+        QVERIFY(text.contains(QStringLiteral("1.234,5")));
     }
 
     void longGridsGoOverSeveralPages()
