@@ -230,7 +230,9 @@ private slots:
         QFETCH(QStringList, year2);
         EvaluationFixture db;
         PopulationViews views;
-        QAbstractItemModelTester tester(views.bewohner(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester bewohnerTester(views.bewohner(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester wohneinheitenTester(views.wohneinheiten(),
+                                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
         views.open(db.user(), db.headingA(), gebiet);
         const DataSetModel &bewohner = *views.bewohner();
         QCOMPARE(bewohner.rowCount(), 2);
