@@ -204,8 +204,8 @@ void FinanceChartDialog::drucken()
                                             .arg(QDir::toNativeSeparators(printer.outputFileName())));
         return;
     }
-    render(painter, printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-                        -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft()));
+    // The painter's origin is the top left corner of the printable area.
+    render(painter, QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()));
     painter.end();
 }
 

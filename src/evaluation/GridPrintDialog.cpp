@@ -154,11 +154,11 @@ PrintSettings GridPrintDialog::printSettings() const
 
 void GridPrintDialog::preview()
 {
+    const GridPrinter page(m_grid, printSettings());
+    QString failure;
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Vorschau: ") + m_grid.caption);
-    QString failure;
-    const GridPrinter page(m_grid, printSettings());
     connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&page, &failure](QPrinter *target) {
         try {
             page.print(*target);
