@@ -42,16 +42,16 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const std::size_t column = static_cast<std::size_t>(index.column());
-    const GridColumn &spec = m_columns[column];
+    const GridColumn &gridColumn = m_columns[column];
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(m_dataSet.value(index.row(), m_fieldOfColumn[column]), spec.decimals);
+        return displayText(m_dataSet.value(index.row(), m_fieldOfColumn[column]), gridColumn.decimals);
     case Qt::TextAlignmentRole:
-        return static_cast<int>(spec.alignment.toInt());
+        return static_cast<int>(gridColumn.alignment.toInt());
     case RawValueRole:
         return m_dataSet.value(index.row(), m_fieldOfColumn[column]);
     case DecimalsRole:
-        return spec.decimals;
+        return gridColumn.decimals;
     default:
         return {};
     }
@@ -61,11 +61,11 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    const GridColumn &spec = m_columns[static_cast<std::size_t>(section)];
+    const GridColumn &gridColumn = m_columns[static_cast<std::size_t>(section)];
     if (role == Qt::DisplayRole)
-        return spec.field;
+        return gridColumn.field;
     if (role == Qt::TextAlignmentRole)
-        return static_cast<int>(spec.titleAlignment.toInt());
+        return static_cast<int>(gridColumn.titleAlignment.toInt());
     return {};
 }
 
