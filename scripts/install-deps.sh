@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libgl-dev
   libgtest-dev libgmock-dev
   xdg-utils
+  # A font for the text of printouts and charts; pdftotext reads the printed PDF files back in the tests.
+  fonts-dejavu-core poppler-utils
 )
 
 missing=()
