@@ -5,7 +5,9 @@
 #include "BesiedelungGrid.h"
 #include "CalculationService.h"
 #include "DatasetRoutines.h"
+#include "DatasetHeading.h"
 #include "DerivedFields.h"
+#include "EvaluationPages.h"
 #include "FieldForm.h"
 #include "Help.h"
 #include "LineLengths.h"
@@ -98,6 +100,7 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     } catch (const std::exception &error) {
         reportError(error);
     }
+    m_evaluation = new EvaluationPages(m_user, m_catalogue, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(createHeader());
@@ -342,11 +345,8 @@ QTabWidget *EditorWindow::createTabs()
         widget->setAccessibleName(pageCaption(page));
         tabs->addTab(scrollable(widget), pageCaption(page));
     }
-    for (const char *caption : {"Auswertung Finanz", "Auswertung Bevölk."}) {
-        auto *widget = new QWidget();
-        widget->setAccessibleName(QString::fromUtf8(caption));
-        tabs->addTab(widget, QString::fromUtf8(caption));
-    }
+    tabs->addTab(m_evaluation->financeTab(), QStringLiteral("Auswertung Finanz"));
+    tabs->addTab(m_evaluation->populationTab(), QStringLiteral("Auswertung Bevölk."));
     return tabs;
 }
 
@@ -428,6 +428,21 @@ bool EditorWindow::commitFocusedInput()
     return typing == nullptr || typing->commit();
 }
 
+DatasetHeading EditorWindow::heading() const
+{
+    DatasetHeading heading;
+    if (m_record->state() == DatasetRecord::State::Inactive)
+        return heading;
+    heading.id = m_record->id();
+    heading.pg = m_record->value(ColumnPg).toLongLong();
+    heading.pgName = m_record->value(ColumnPgName).toString();
+    heading.beschreibung = m_record->value(QStringLiteral("Beschreibung")).toString();
+    heading.projekt = m_record->value(QStringLiteral("Projekt")).toString();
+    // An empty share reads as 0.
+    heading.anteilZuzug = m_record->value(QStringLiteral("auAnteilZuzug")).toDouble();
+    return heading;
+}
+
 QList<ChildGrid *> EditorWindow::childGrids() const
 {
     QList<ChildGrid *> grids;
@@ -489,6 +504,8 @@ bool EditorWindow::calculate()
             if (failure.isEmpty())
                 failure = QString::fromStdString(error.what());
         }
+        // The evaluation shows what the run left, also after a failure.
+        m_evaluation->refresh();
         m_status->clear();
         setEnabled(true);
     }
@@ -506,6 +523,7 @@ bool EditorWindow::openDataset()
         if (m_record->load(valID())) {
             for (ChildGrid *grid : childGrids())
                 grid->showDataset(valID());
+            m_evaluation->showDataset([this] { return heading(); });
             return true;
         }
         UserMessages::error(this, QStringLiteral("Der Datensatz mit der ID %1 ist nicht mehr vorhanden.").arg(valID()));
@@ -560,6 +578,7 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     m_record->clear();
     for (ChildGrid *grid : childGrids())
         grid->closeRows();
+    m_evaluation->closeViews();
     hide();
     emit closed(id);
 }

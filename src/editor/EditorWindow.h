@@ -16,6 +16,8 @@ class BebauungGrid;
 class BesiedelungGrid;
 class ChildGrid;
 class DerivedFields;
+class EvaluationPages;
+struct DatasetHeading;
 class FieldForm;
 class PresetQuery;
 class SqlDatabase;
@@ -41,6 +43,7 @@ public:
     BebauungGrid *bebauung() const { return m_bebauung; }
     BesiedelungGrid *besiedelung() const { return m_besiedelung; }
     SonderausgabenGrid *sonderausgaben() const { return m_sonderausgaben; }
+    EvaluationPages *evaluation() const { return m_evaluation; }
 
     void storePendingEdits() override;
     // Writes the default preset of every input that has one into the record (a new dataset);
@@ -61,6 +64,8 @@ private:
     void prepare();
     // The child grids that exist (a grid whose pick lists could not be read is missing).
     QList<ChildGrid *> childGrids() const;
+    // The shown dataset as the evaluation prints and queries it: as the user sees it now.
+    DatasetHeading heading() const;
     QWidget *createHeader();
     QWidget *createButtons();
     QTabWidget *createTabs();
@@ -92,6 +97,7 @@ private:
     BebauungGrid *m_bebauung = nullptr;
     BesiedelungGrid *m_besiedelung = nullptr;
     SonderausgabenGrid *m_sonderausgaben = nullptr;
+    EvaluationPages *m_evaluation = nullptr;
     QPushButton *m_calculate = nullptr;
     QLabel *m_status = nullptr;
     // PG was typed since its name was last looked up.

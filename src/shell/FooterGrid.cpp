@@ -66,6 +66,8 @@ FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         m_footer->setColumnWidth(column, size);
     });
+    // A model read anew may bring its columns after the grid's own handling of the reset.
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &FooterGrid::syncColumns);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FooterGrid::syncGeometry);
     connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &FooterGrid::syncGeometry);
     m_view->verticalHeader()->installEventFilter(this);
@@ -77,7 +79,9 @@ void FooterGrid::setModel(QAbstractItemModel *model)
 {
     m_view->setModel(model);
     if (model != nullptr) {
-        connect(model, &QAbstractItemModel::modelReset, this, &FooterGrid::syncColumns);
+        // While the grid handles a reset its columns have their default widths for a moment, and
+        // the widths come back without a resize signal: the footer follows once that is done.
+        connect(model, &QAbstractItemModel::modelReset, this, &FooterGrid::syncColumns, Qt::QueuedConnection);
         connect(model, &QAbstractItemModel::columnsInserted, this, &FooterGrid::syncColumns);
         connect(model, &QAbstractItemModel::columnsRemoved, this, &FooterGrid::syncColumns);
         connect(model, &QAbstractItemModel::layoutChanged, this, &FooterGrid::syncGeometry);
@@ -104,6 +108,11 @@ void FooterGrid::syncGeometry()
 {
     // The footer's own row header takes the width of the grid's, so that the cells line up,
     // and it scrolls with the grid.
+    const int columns = std::min(m_footerModel->columnCount(), m_view->horizontalHeader()->count());
+    for (int column = 0; column < columns; ++column) {
+        if (m_footer->columnWidth(column) != m_view->columnWidth(column))
+            m_footer->setColumnWidth(column, m_view->columnWidth(column));
+    }
     const int indicator = m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0;
     m_footer->verticalHeader()->setVisible(indicator > 0);
     m_footer->verticalHeader()->setFixedWidth(indicator);

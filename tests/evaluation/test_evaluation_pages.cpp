@@ -226,6 +226,24 @@ private slots:
         QCOMPARE(checkedEntry(host.population(), QStringLiteral("rgGebiet1")), QStringLiteral("Baugebiet Zuzug"));
     }
 
+    // A sum stands under its own column: the footer's cells line up with the grid's.
+    void footerCellsStandUnderTheirColumns()
+    {
+        Host host;
+        host.show();
+        for (const char *name : {"GridAusgaben", "GridEinnahmen", "GridSaldo"}) {
+            FooterGrid *grid = named<FooterGrid>(host.finance(), name);
+            QTableView *footer = grid->findChildren<QTableView *>().last();
+            QVERIFY(footer != grid->view());
+            for (int c = 0; c < grid->view()->model()->columnCount(); ++c) {
+                const int left = grid->view()->viewport()->mapTo(&host.window, QPoint(grid->view()->columnViewportPosition(c), 0)).x();
+                const int footerLeft = footer->viewport()->mapTo(&host.window, QPoint(footer->columnViewportPosition(c), 0)).x();
+                QVERIFY2(left == footerLeft, qPrintable(QStringLiteral("%1, Spalte %2: %3 / %4").arg(QLatin1String(name)).arg(c).arg(left).arg(footerLeft)));
+                QVERIFY2(footer->columnWidth(c) == grid->view()->columnWidth(c), qPrintable(QStringLiteral("%1, Breite %2: %3 / %4").arg(QLatin1String(name)).arg(c).arg(grid->view()->columnWidth(c)).arg(footer->columnWidth(c))));
+            }
+        }
+    }
+
     // Each choice of the tab against the ledger in the database, summed independently.
     void filtersShowTheLedger_data()
     {

@@ -41,6 +41,38 @@ private slots:
         QCOMPARE(grid.footerText(3), QString());
     }
 
+    void footerKeepsTheColumnWidthsThroughAReset()
+    {
+        // A model that is read anew (a filter changed) resets; widths set before must hold.
+        struct Resettable : QStandardItemModel
+        {
+            using QStandardItemModel::QStandardItemModel;
+            void reset()
+            {
+                beginResetModel();
+                endResetModel();
+            }
+        } model(3, 5);
+        FooterGrid grid;
+        grid.setModel(&model);
+        const int widths[] = {40, 126, 218, 104, 89};
+        for (int c = 0; c < 5; ++c)
+            grid.view()->setColumnWidth(c, widths[c]);
+        grid.setFooterText(4, QStringLiteral("1,00"));
+        grid.resize(700, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        model.reset();
+        QCoreApplication::processEvents();
+        auto *footer = grid.findChildren<QTableView *>().last();
+        for (int c = 0; c < 5; ++c) {
+            QCOMPARE(footer->columnWidth(c), grid.view()->columnWidth(c));
+            QCOMPARE(footer->columnViewportPosition(c), grid.view()->columnViewportPosition(c));
+        }
+        QCOMPARE(footer->mapTo(&grid, QPoint(footer->viewport()->x(), 0)).x(),
+                 grid.view()->mapTo(&grid, QPoint(grid.view()->viewport()->x(), 0)).x());
+    }
+
     void accessibleNamesNameGridAndFooter()
     {
         FooterGrid grid;
