@@ -3,28 +3,89 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace zuva {
 
 namespace {
 
 constexpr int RowIndicatorWidth = 14;
-
-// The footer leaves room at its right end for the grid's vertical scroll bar.
-class FooterRow : public QTableView
-{
-public:
-    using QTableView::QTableView;
-    void setRightMargin(int margin) { setViewportMargins(0, 0, margin, 0); }
-};
+// Room between a cell's border and its text, as the grid's own cells have.
+constexpr int CellPadding = 4;
 
 } // namespace
+
+// The footer row: drawn cell by cell where the grid's header places the columns.
+class FooterRow : public QWidget
+{
+public:
+    explicit FooterRow(FooterGrid &grid) : QWidget(&grid), m_grid(grid)
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        setFont(bold);
+        setFixedHeight(fontMetrics().height() + 2 * CellPadding + 2);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The cell of `column` in this row's coordinates; empty for a hidden column.
+    QRect cellRect(int column) const
+    {
+        const QHeaderView *header = m_grid.m_view->horizontalHeader();
+        if (column < 0 || column >= header->count() || header->isSectionHidden(column))
+            return {};
+        return QRect(viewportLeft() + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QPalette colours = palette();
+        painter.fillRect(rect(), colours.color(QPalette::Window));
+        const QColor lines(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, m_grid.m_view));
+        painter.setPen(lines.isValid() ? lines : colours.color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+        // The row indicator's part stays a plain header cell, as in the grid above.
+        const QHeaderView *rows = m_grid.m_view->verticalHeader();
+        if (!rows->isHidden()) {
+            QStyleOptionHeader option;
+            option.initFrom(this);
+            option.rect = QRect(viewportLeft() - rows->width(), 1, rows->width(), height() - 2);
+            option.orientation = Qt::Vertical;
+            option.position = QStyleOptionHeader::OnlyOneSection;
+            style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        }
+
+        painter.setClipRect(visibleSpan());
+        const QHeaderView *header = m_grid.m_view->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const QRect full = cellRect(column);
+            if (!full.intersects(visibleSpan()))
+                continue;
+            painter.setPen(lines.isValid() ? lines : colours.color(QPalette::Mid));
+            painter.drawLine(full.right(), 0, full.right(), height() - 1);
+            if (column < m_grid.m_cells.size() && !m_grid.m_cells.at(column).text.isEmpty()) {
+                painter.setPen(colours.color(QPalette::WindowText));
+                painter.drawText(full.adjusted(CellPadding, 0, -CellPadding, 0), int(m_grid.m_cells.at(column).alignment),
+                                 m_grid.m_cells.at(column).text);
+            }
+        }
+    }
+
+private:
+    // Where the grid's viewport begins, in this row's coordinates.
+    int viewportLeft() const { return m_grid.m_view->viewport()->mapTo(&m_grid, QPoint(0, 0)).x() - x(); }
+    QRect visibleSpan() const { return QRect(viewportLeft(), 0, m_grid.m_view->viewport()->width(), height()); }
+
+    FooterGrid &m_grid;
+};
 
 FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
 {
@@ -32,30 +93,7 @@ FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
     m_view->setWordWrap(false);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
-
-    m_footerModel = new QStandardItemModel(1, 0, this);
-    m_footer = new FooterRow(this);
-    m_footer->setModel(m_footerModel);
-    m_footer->horizontalHeader()->hide();
-    m_footer->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_footer->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_footer->setSelectionMode(QAbstractItemView::NoSelection);
-    m_footer->setFocusPolicy(Qt::NoFocus);
-    m_footer->setWordWrap(false);
-    m_footer->setCornerButtonEnabled(false);
-    // The footer's row header only lines the cells up with the grid's; it shows no number.
-    m_footerModel->setVerticalHeaderLabels({QString()});
-    QFont bold = m_footer->font();
-    bold.setBold(true);
-    m_footer->setFont(bold);
-    const int rowHeight = m_footer->fontMetrics().height() + 6;
-    m_footer->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_footer->setFixedHeight(rowHeight + 2 * m_footer->frameWidth());
-    QPalette colours = m_footer->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::Window));
-    m_footer->setPalette(colours);
+    m_footer = new FooterRow(*this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,104 +101,61 @@ FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
 
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        m_footer->setColumnWidth(column, size);
-    });
-    // A model read anew may bring its columns after the grid's own handling of the reset.
-    connect(m_view->horizontalHeader(), &QHeaderView::sectionCountChanged, this, &FooterGrid::syncColumns);
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FooterGrid::syncGeometry);
-    connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &FooterGrid::syncGeometry);
-    m_view->verticalHeader()->installEventFilter(this);
-    m_view->installEventFilter(this);
+    // The footer is drawn anew whenever the columns it stands under may have moved.
+    QHeaderView *header = m_view->horizontalHeader();
+    auto redraw = [this] { m_footer->update(); };
+    connect(header, &QHeaderView::sectionResized, m_footer, redraw);
+    connect(header, &QHeaderView::sectionMoved, m_footer, redraw);
+    connect(header, &QHeaderView::sectionCountChanged, m_footer, redraw);
+    connect(header, &QHeaderView::geometriesChanged, m_footer, redraw);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, redraw);
+    connect(m_view->verticalScrollBar(), &QScrollBar::rangeChanged, m_footer, redraw);
     setRowIndicator(true);
 }
 
 void FooterGrid::setModel(QAbstractItemModel *model)
 {
     m_view->setModel(model);
-    if (model != nullptr) {
-        // While the grid handles a reset its columns have their default widths for a moment, and
-        // the widths come back without a resize signal: the footer follows once that is done.
-        connect(model, &QAbstractItemModel::modelReset, this, &FooterGrid::syncColumns, Qt::QueuedConnection);
-        connect(model, &QAbstractItemModel::columnsInserted, this, &FooterGrid::syncColumns);
-        connect(model, &QAbstractItemModel::columnsRemoved, this, &FooterGrid::syncColumns);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &FooterGrid::syncGeometry);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &FooterGrid::syncGeometry);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &FooterGrid::syncGeometry);
-    }
-    syncColumns();
-}
-
-void FooterGrid::syncColumns()
-{
-    const int columns = m_view->model() != nullptr ? m_view->model()->columnCount() : 0;
-    if (m_footerModel->columnCount() < columns)
-        m_footerModel->setColumnCount(columns);
-    for (int column = 0; column < m_footerModel->columnCount(); ++column) {
-        m_footer->setColumnHidden(column, column >= columns || m_view->isColumnHidden(column));
-        if (column < columns)
-            m_footer->setColumnWidth(column, m_view->columnWidth(column));
-    }
-    syncGeometry();
-}
-
-void FooterGrid::syncGeometry()
-{
-    // The footer's own row header takes the width of the grid's, so that the cells line up,
-    // and it scrolls with the grid.
-    const int columns = std::min(m_footerModel->columnCount(), m_view->horizontalHeader()->count());
-    for (int column = 0; column < columns; ++column) {
-        if (m_footer->columnWidth(column) != m_view->columnWidth(column))
-            m_footer->setColumnWidth(column, m_view->columnWidth(column));
-    }
-    const int indicator = m_view->verticalHeader()->isVisible() ? m_view->verticalHeader()->width() : 0;
-    m_footer->verticalHeader()->setVisible(indicator > 0);
-    m_footer->verticalHeader()->setFixedWidth(indicator);
-    const int scrollBar = m_view->verticalScrollBar()->isVisible() ? m_view->verticalScrollBar()->width() : 0;
-    static_cast<FooterRow *>(m_footer)->setRightMargin(scrollBar);
-    m_footer->horizontalScrollBar()->setRange(m_view->horizontalScrollBar()->minimum(),
-                                              m_view->horizontalScrollBar()->maximum());
-    m_footer->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->value());
-}
-
-bool FooterGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide
-        || event->type() == QEvent::LayoutRequest)
-        syncGeometry();
-    return QWidget::eventFilter(watched, event);
+    m_footer->update();
 }
 
 void FooterGrid::setFooterText(int column, const QString &text, Qt::Alignment alignment)
 {
     if (column < 0)
         return;
-    if (column >= m_footerModel->columnCount()) {
-        m_footerModel->setColumnCount(column + 1);
-        syncColumns();
-    }
-    auto *item = new QStandardItem(text);
-    item->setTextAlignment(alignment);
-    item->setEditable(false);
-    m_footerModel->setItem(0, column, item);
+    if (column >= m_cells.size())
+        m_cells.resize(column + 1);
+    m_cells[column] = {text, alignment};
+    footerChanged();
 }
 
 QString FooterGrid::footerText(int column) const
 {
-    const QStandardItem *item = m_footerModel->item(0, column);
-    return item != nullptr ? item->text() : QString();
+    return column >= 0 && column < m_cells.size() ? m_cells.at(column).text : QString();
 }
 
 Qt::Alignment FooterGrid::footerAlignment(int column) const
 {
-    const QStandardItem *item = m_footerModel->item(0, column);
-    return item != nullptr ? item->textAlignment() : Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
+    return column >= 0 && column < m_cells.size() ? m_cells.at(column).alignment
+                                                  : Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void FooterGrid::clearFooter()
 {
-    for (int column = 0; column < m_footerModel->columnCount(); ++column)
-        m_footerModel->setItem(0, column, nullptr);
+    m_cells.clear();
+    footerChanged();
+}
+
+void FooterGrid::footerChanged()
+{
+    // A screen reader hears the footer's texts in their order: "Summe: 1.234,50".
+    QStringList texts;
+    for (const Cell &cell : std::as_const(m_cells)) {
+        if (!cell.text.isEmpty())
+            texts << cell.text;
+    }
+    m_footer->setAccessibleDescription(texts.join(QLatin1Char(' ')));
+    m_footer->update();
 }
 
 void FooterGrid::setFooterVisible(bool visible)
@@ -173,6 +168,12 @@ bool FooterGrid::isFooterVisible() const
     return !m_footer->isHidden();
 }
 
+QRect FooterGrid::footerCellRect(int column) const
+{
+    const QRect cell = m_footer->cellRect(column);
+    return cell.isEmpty() ? QRect() : cell.translated(m_footer->pos());
+}
+
 void FooterGrid::setRowIndicator(bool shown)
 {
     QHeaderView *rows = m_view->verticalHeader();
@@ -182,19 +183,18 @@ void FooterGrid::setRowIndicator(bool shown)
         rows->setSectionResizeMode(QHeaderView::Fixed);
         rows->setHighlightSections(true);
     }
-    syncGeometry();
+    m_footer->update();
 }
 
 void FooterGrid::setAccessibleCaption(const QString &caption)
 {
+    m_caption = caption;
     setAccessibleName(caption);
     m_view->setAccessibleName(caption);
     m_footer->setAccessibleName(caption + QStringLiteral(": Summenzeile"));
-    // The corner buttons of grid and footer are controls too, and are named like every other.
+    // The grid's corner button is a control too, and is named like every other.
     if (auto *corner = m_view->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
         corner->setAccessibleName(caption + QStringLiteral(": Ecke"));
-    if (auto *corner = m_footer->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
-        corner->setAccessibleName(caption + QStringLiteral(": Summenzeile, Ecke"));
 }
 
 } // namespace zuva

@@ -4,6 +4,7 @@
 #include "CalculationService.h"
 #include "DatasetRoutines.h"
 #include "EditorWindow.h"
+#include "FooterGrid.h"
 #include "MessageRecorder.h"
 #include "NumberFormats.h"
 #include "SqlDatabase.h"
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +34,7 @@ private slots:
 
     void calculationStoresTypedValuesAndWritesTheLedger();
     void failingCalculationKeepsThePreviousResults();
+    void evaluationShowsTheLedgerAfterTheCalculation();
 
 private:
     QPushButton *button(const QString &name) const;
@@ -162,6 +166,32 @@ void TestEditorCalculation::failingCalculationKeepsThePreviousResults()
     QCOMPARE(ledger(), before);
     QVERIFY(m_editor->isVisible());
     QCOMPARE(m_editor->record().state(), DatasetRecord::State::Browse);
+}
+
+void TestEditorCalculation::evaluationShowsTheLedgerAfterTheCalculation()
+{
+    pressCalculate();
+    m_editor->tabs()->setCurrentIndex(6);
+    QCoreApplication::processEvents();
+    auto *expenditures = m_editor->findChild<FooterGrid *>(QStringLiteral("GridAusgaben"));
+    QVERIFY(expenditures != nullptr);
+    QTableView *view = expenditures->view();
+    QVERIFY(view->model()->rowCount() > 0);
+
+    // The footer holds the sum of the first cost bearer's expenditures, to the cent.
+    const double sum = m_db->user()
+                           .scalar(QStringLiteral("SELECT total([Ausgabe]) FROM [Auswertung] WHERE [ZUVA] = ? "
+                                                  "AND [Kostenträger] = 'Gemeinde' AND [Ausgabe] <> 0"),
+                                   {m_id})
+                           .toDouble();
+    QCOMPARE(expenditures->footerText(4), NumberFormats::formatNumber(sum, 2));
+    QCOMPARE(expenditures->footerText(3), QStringLiteral("Summe:"));
+    // And it stands under its column.
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        const int left = view->viewport()->mapTo(expenditures, QPoint(view->columnViewportPosition(c), 0)).x();
+        QCOMPARE(expenditures->footerCellRect(c).left(), left);
+        QCOMPARE(expenditures->footerCellRect(c).width(), view->columnWidth(c));
+    }
 }
 
 } // namespace zuva

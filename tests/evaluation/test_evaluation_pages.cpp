@@ -230,16 +230,19 @@ private slots:
     void footerCellsStandUnderTheirColumns()
     {
         Host host;
+        // The tab is shown only after the window: its grids are laid out while hidden.
+        auto *tabs = host.window.findChild<QTabWidget *>();
+        tabs->setCurrentIndex(1);
         host.show();
+        tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
         for (const char *name : {"GridAusgaben", "GridEinnahmen", "GridSaldo"}) {
             FooterGrid *grid = named<FooterGrid>(host.finance(), name);
-            QTableView *footer = grid->findChildren<QTableView *>().last();
-            QVERIFY(footer != grid->view());
-            for (int c = 0; c < grid->view()->model()->columnCount(); ++c) {
-                const int left = grid->view()->viewport()->mapTo(&host.window, QPoint(grid->view()->columnViewportPosition(c), 0)).x();
-                const int footerLeft = footer->viewport()->mapTo(&host.window, QPoint(footer->columnViewportPosition(c), 0)).x();
-                QVERIFY2(left == footerLeft, qPrintable(QStringLiteral("%1, Spalte %2: %3 / %4").arg(QLatin1String(name)).arg(c).arg(left).arg(footerLeft)));
-                QVERIFY2(footer->columnWidth(c) == grid->view()->columnWidth(c), qPrintable(QStringLiteral("%1, Breite %2: %3 / %4").arg(QLatin1String(name)).arg(c).arg(grid->view()->columnWidth(c)).arg(footer->columnWidth(c))));
+            QTableView *view = grid->view();
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                const int left = view->viewport()->mapTo(grid, QPoint(view->columnViewportPosition(c), 0)).x();
+                QVERIFY2(grid->footerCellRect(c).left() == left, qPrintable(QStringLiteral("%1, Spalte %2").arg(QLatin1String(name)).arg(c)));
+                QCOMPARE(grid->footerCellRect(c).width(), view->columnWidth(c));
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "FooterGrid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -16,34 +17,6 @@ class TestFooterGrid : public QObject
 private slots:
     void footerCellsFollowTheColumns()
     {
-        QStandardItemModel model(3, 4);
-        FooterGrid grid;
-        grid.setModel(&model);
-        grid.resize(400, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-
-        grid.setFooterText(2, QStringLiteral("Summe:"));
-        grid.setFooterText(3, QStringLiteral("1.234,50"));
-        grid.view()->setColumnWidth(1, 133);
-        grid.view()->setColumnHidden(0, true);
-        model.setColumnCount(4); // a reset of the columns must not lose the texts
-
-        auto *footer = grid.findChildren<QTableView *>().last();
-        QVERIFY(footer != grid.view());
-        QCOMPARE(footer->columnWidth(1), 133);
-        QCOMPARE(grid.footerText(2), QStringLiteral("Summe:"));
-        QCOMPARE(grid.footerText(3), QStringLiteral("1.234,50"));
-        QCOMPARE(grid.footerText(0), QString());
-        QCOMPARE(footer->verticalHeader()->width(), grid.view()->verticalHeader()->width());
-
-        grid.clearFooter();
-        QCOMPARE(grid.footerText(3), QString());
-    }
-
-    void footerKeepsTheColumnWidthsThroughAReset()
-    {
-        // A model that is read anew (a filter changed) resets; widths set before must hold.
         struct Resettable : QStandardItemModel
         {
             using QStandardItemModel::QStandardItemModel;
@@ -55,30 +28,59 @@ private slots:
         } model(3, 5);
         FooterGrid grid;
         grid.setModel(&model);
-        const int widths[] = {40, 126, 218, 104, 89};
-        for (int c = 0; c < 5; ++c)
-            grid.view()->setColumnWidth(c, widths[c]);
-        grid.setFooterText(4, QStringLiteral("1,00"));
-        grid.resize(700, 200);
+        grid.setFooterText(3, QStringLiteral("Summe:"));
+        grid.setFooterText(4, QStringLiteral("1.234,50"));
+        grid.view()->setColumnWidth(1, 133);
+        grid.resize(420, 200);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        // Widths changed, a column hidden, the model read anew, the grid scrolled sideways: the
+        // footer's cells stand under their columns all the same.
+        const auto check = [&grid] {
+            QTableView *view = grid.view();
+            for (int c = 0; c < 5; ++c) {
+                const QRect footer = grid.footerCellRect(c);
+                if (view->isColumnHidden(c)) {
+                    QVERIFY(footer.isEmpty());
+                    continue;
+                }
+                QCOMPARE(footer.left(), view->viewport()->mapTo(&grid, QPoint(view->columnViewportPosition(c), 0)).x());
+                QCOMPARE(footer.width(), view->columnWidth(c));
+                QVERIFY(footer.top() >= view->geometry().bottom());
+            }
+        };
+        check();
+        grid.view()->setColumnWidth(2, 90);
         model.reset();
         QCoreApplication::processEvents();
-        auto *footer = grid.findChildren<QTableView *>().last();
-        for (int c = 0; c < 5; ++c) {
-            QCOMPARE(footer->columnWidth(c), grid.view()->columnWidth(c));
-            QCOMPARE(footer->columnViewportPosition(c), grid.view()->columnViewportPosition(c));
-        }
-        QCOMPARE(footer->mapTo(&grid, QPoint(footer->viewport()->x(), 0)).x(),
-                 grid.view()->mapTo(&grid, QPoint(grid.view()->viewport()->x(), 0)).x());
+        check();
+        grid.view()->setColumnHidden(0, true);
+        check();
+        grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+        check();
+
+        QCOMPARE(grid.footerText(3), QStringLiteral("Summe:"));
+        QCOMPARE(grid.footerText(4), QStringLiteral("1.234,50"));
+        QCOMPARE(grid.footerText(0), QString());
+        grid.clearFooter();
+        QCOMPARE(grid.footerText(4), QString());
     }
 
     void accessibleNamesNameGridAndFooter()
     {
         FooterGrid grid;
         grid.setAccessibleCaption(QStringLiteral("Bebauung"));
+        grid.setFooterText(1, QStringLiteral("Summe:"));
+        grid.setFooterText(2, QStringLiteral("95"));
         QCOMPARE(grid.view()->accessibleName(), QStringLiteral("Bebauung"));
-        QCOMPARE(grid.findChildren<QTableView *>().last()->accessibleName(), QStringLiteral("Bebauung: Summenzeile"));
+        QWidget *footer = nullptr;
+        for (QWidget *child : grid.findChildren<QWidget *>()) {
+            if (child->accessibleName() == QStringLiteral("Bebauung: Summenzeile"))
+                footer = child;
+        }
+        QVERIFY(footer != nullptr);
+        QCOMPARE(footer->accessibleDescription(), QStringLiteral("Summe: 95"));
     }
 };
 
