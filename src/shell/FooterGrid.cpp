@@ -103,7 +103,8 @@ FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
 
     // The footer is drawn anew whenever the columns it stands under may have moved.
     QHeaderView *header = m_view->horizontalHeader();
-    auto redraw = [this] { m_footer->update(); };
+    FooterRow *footer = m_footer;
+    auto redraw = [footer] { footer->update(); };
     connect(header, &QHeaderView::sectionResized, m_footer, redraw);
     connect(header, &QHeaderView::sectionMoved, m_footer, redraw);
     connect(header, &QHeaderView::sectionCountChanged, m_footer, redraw);
