@@ -78,7 +78,7 @@ TEST_F(WholeRun, HandCheckedTotals)
             ++eigenmittel;
             continue;
         }
-        summen[row.bezeichnung] += row.einnahme - row.ausgabe;
+        summen[std::string(row.bezeichnung)] += row.einnahme - row.ausgabe;
     }
     EXPECT_GT(eigenmittel, 0);
     EXPECT_NEAR(summen["Errichtung Unterbau Straße"], -180000.0, Toleranz);
