@@ -34,15 +34,22 @@ Berechnungskontext::Berechnungskontext(const DatasetInput &dataset, MasterData &
     }
 }
 
+const FieldValue *Berechnungskontext::feld(const DatasetInput &dataset, std::string_view column)
+{
+    const auto found = dataset.record.find(column);
+    if (found != dataset.record.end())
+        return &found->second;
+    // SQLite matches column names without regard to ASCII letter case.
+    for (const auto &[name, value] : dataset.record)
+        if (equalsIgnoringAsciiCase(name, column))
+            return &value;
+    return nullptr;
+}
+
 const FieldValue &Berechnungskontext::DatensatzFeld(std::string_view column) const
 {
-    const auto found = m_dataset.record.find(column);
-    if (found != m_dataset.record.end())
-        return found->second;
-    // SQLite matches column names without regard to ASCII letter case.
-    for (const auto &[name, value] : m_dataset.record)
-        if (equalsIgnoringAsciiCase(name, column))
-            return value;
+    if (const FieldValue *value = feld(m_dataset, column))
+        return *value;
     throw ZuvaError("Die Spalte " + std::string(column) + " fehlt in der Tabelle ZUVA.");
 }
 

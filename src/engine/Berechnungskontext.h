@@ -30,6 +30,8 @@ public:
 
     // A column of the dataset's row; a column the table lacks stops the run.
     const FieldValue &DatensatzFeld(std::string_view column) const;
+    // The same lookup on any dataset: nullptr for a column the row lacks.
+    static const FieldValue *feld(const DatasetInput &dataset, std::string_view column);
     // The column read as a finite number, a whole number or a forecast year (-999 … 999); a value
     // that is none stops the run with a message naming the dataset, the column and the value.
     double feldDouble(std::string_view column) const;

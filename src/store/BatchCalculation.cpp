@@ -1,11 +1,12 @@
 #include "BatchCalculation.h"
 
-#include "Berechnungslauf.h"
 #include "DatabaseBusyError.h"
+#include "PrefetchedMasterData.h"
 #include "SqlDatabase.h"
 #include "StorageError.h"
 #include "WriteTransaction.h"
 
+#include <deque>
 #include <new>
 #include <optional>
 #include <set>
@@ -41,80 +42,121 @@ BatchCalculation::BatchCalculation(SqlDatabase &user, MasterData &master)
 
 BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> &ids, const Listener &listener)
 {
-    std::vector<std::int64_t> order;
+    std::deque<std::int64_t> todo;
     std::set<std::int64_t> seen;
     for (const std::int64_t id : ids)
         if (seen.insert(id).second)
-            order.push_back(id);
-    const int total = static_cast<int>(order.size());
+            todo.push_back(id);
+    const int total = static_cast<int>(todo.size());
 
     Outcome outcome;
     std::optional<WriteTransaction> batch;
-    Clock::time_point batchStart;
-    std::vector<Stored> pending; // written in the open batch, not yet committed
+    std::vector<Stored> pending;            // written in the open batch, not yet committed
+    std::optional<std::int64_t> calculating; // the dataset the worker calculates
 
-    const auto commit = [&] {
-        batch->commit();
-        batch.reset();
-        for (const Stored &stored : pending)
-            outcome.stored.push_back(stored.id);
-        if (listener.committed)
-            listener.committed(pending);
-        pending.clear();
+    const auto progress = [&] {
+        if (listener.progress)
+            listener.progress(static_cast<int>(outcome.stored.size() + outcome.failed.size() + pending.size()), total);
     };
     const auto datasetFailed = [&](std::int64_t id, const std::exception &error) {
         outcome.failed.push_back(id);
         if (listener.failed)
             listener.failed(id, datasetMessage(error));
+        progress();
     };
-
-    try {
-        for (std::size_t next = 0; next < order.size(); ++next) {
-            const std::int64_t id = order[next];
-            if (!batch) {
-                batch.emplace(m_user);
-                batchStart = Clock::now();
-            }
-            std::optional<RunResult> result;
+    // Reads the next dataset and starts its calculation; a dataset that cannot be read has failed.
+    const auto startNext = [&] {
+        while (!calculating && !todo.empty()) {
+            const std::int64_t id = todo.front();
+            todo.pop_front();
             try {
-                const DatasetInput input = m_reader.read(id);
-                result.emplace(Berechnungslauf(input, m_master));
+                DatasetInput input = m_reader.read(id);
+                auto master = std::make_unique<PrefetchedMasterData>(m_master, input);
+                m_worker.start(std::move(input), std::move(master));
+                calculating = id;
             } catch (const std::exception &error) {
                 if (stopsTheRun(error))
                     throw;
                 datasetFailed(id, error);
             }
-            if (result) {
+        }
+    };
+    // Waits for the dataset the worker calculates: its result, or nothing if it failed.
+    const auto finishCalculation = [&]() -> std::optional<RunResult> {
+        const std::int64_t id = *calculating;
+        calculating.reset();
+        try {
+            return m_worker.collect();
+        } catch (const std::exception &error) {
+            if (stopsTheRun(error))
+                throw;
+            datasetFailed(id, error);
+        }
+        return std::nullopt;
+    };
+
+    try {
+        while (!todo.empty()) {
+            batch.emplace(m_user);
+            const Clock::time_point batchStart = Clock::now();
+            startNext();
+            while (calculating) {
+                const std::int64_t id = *calculating;
+                std::optional<RunResult> result = finishCalculation();
+                // The next dataset is read and calculated while this one is written; the last one
+                // of a batch is read in it as well, so a batch ends with nothing calculating.
+                if (Clock::now() - batchStart < BatchDuration)
+                    startNext();
+                if (!result)
+                    continue;
                 try {
                     pending.push_back({id, m_writer.write(*result)});
+                    progress();
                 } catch (const std::exception &error) {
                     if (stopsTheRun(error))
                         throw;
                     // Part of the dataset's rows are written: the batch goes back to where it
-                    // began, and its earlier datasets are calculated again after this one.
+                    // began, and its other datasets are calculated again.
+                    if (calculating) {
+                        todo.push_front(*calculating);
+                        calculating.reset();
+                        try {
+                            m_worker.collect();
+                        } catch (const std::exception &) {
+                            // Calculated again in the next batch; a failure is reported then.
+                        }
+                    }
                     batch.reset();
                     m_writer.forgetStoredMunicipalities();
-                    std::vector<std::int64_t> again;
-                    for (const Stored &stored : pending)
-                        again.push_back(stored.id);
+                    for (auto again = pending.rbegin(); again != pending.rend(); ++again)
+                        todo.push_front(again->id);
                     pending.clear();
-                    order.insert(order.begin() + static_cast<std::ptrdiff_t>(next) + 1, again.begin(), again.end());
                     datasetFailed(id, error);
+                    break;
                 }
             }
-            if (batch && Clock::now() - batchStart >= BatchDuration)
-                commit();
-            if (listener.progress)
-                listener.progress(static_cast<int>(outcome.stored.size() + outcome.failed.size() + pending.size()),
-                                  total);
+            if (batch) {
+                batch->commit();
+                batch.reset();
+                for (const Stored &stored : pending)
+                    outcome.stored.push_back(stored.id);
+                if (listener.committed)
+                    listener.committed(pending);
+                pending.clear();
+            }
         }
-        if (batch)
-            commit();
     } catch (const std::exception &error) {
         outcome.stop = dynamic_cast<const DatabaseBusyError *>(&error) != nullptr ? Stop::Busy
                        : dynamic_cast<const StorageError *>(&error) != nullptr ? Stop::Storage
                                                                                : Stop::Other;
         outcome.stopMessage = error.what();
+        if (calculating) {
+            try {
+                m_worker.collect();
+            } catch (const std::exception &) {
+                // The run stops anyway; this dataset is among those not calculated.
+            }
+        }
         batch.reset(); // rolls back what the batch held, if SQLite has not already
         m_writer.forgetStoredMunicipalities();
     }

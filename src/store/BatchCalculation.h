@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CalculationWorker.h"
 #include "DatasetReader.h"
 #include "ResultWriter.h"
 
@@ -17,7 +18,8 @@ class SqlDatabase;
 // The calculation run of many datasets in a row, as "zuva-cli calc" does it: the datasets are
 // committed together in batches of about half a second (one commit and disk sync per dataset would
 // cost more than the calculation itself, and a longer batch would keep other programs waiting for
-// the file).
+// the file). While the results of one dataset are written, the next one is calculated on a second
+// thread (CalculationWorker); it is read, calculated and written within the same transaction.
 //
 // A failure while one dataset is calculated is that dataset's failure: its previous results stay,
 // the others are calculated. A dataset is read and calculated completely before anything of it is
@@ -67,6 +69,7 @@ private:
     MasterData &m_master;
     DatasetReader m_reader;
     ResultWriter m_writer;
+    CalculationWorker m_worker;
 };
 
 } // namespace zuva
