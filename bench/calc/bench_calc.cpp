@@ -35,6 +35,7 @@
 #include <QTextStream>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -672,12 +673,17 @@ double writeFloorInBlocks(SqlDatabase &user, const StoredResults &results, const
 
 // ---------------------------------------------------------------------------------------------
 
+// A fresh copy of a database file, on disk before the clock starts: the system writing a copy of
+// 200 MB back in the background would slow down whatever is measured next.
 bool copyFile(const QString &from, const QString &to)
 {
     QFile::remove(to);
     QFile::remove(to + QStringLiteral("-wal"));
     QFile::remove(to + QStringLiteral("-shm"));
-    return QFile::copy(from, to);
+    if (!QFile::copy(from, to))
+        return false;
+    QFile copy(to);
+    return copy.open(QIODevice::ReadWrite) && fsync(copy.handle()) == 0;
 }
 
 // The real program: "zuva-cli calc --dir FOLDER --all" as its own process, output discarded.
@@ -689,7 +695,12 @@ double timeCli(const QString &cli, const QString &folder)
     const Clock::time_point start = Clock::now();
     process.start(cli, {QStringLiteral("calc"), QStringLiteral("--dir"), folder, QStringLiteral("--all")});
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw ZuvaError(QStringLiteral("„%1 calc --all“ ist fehlgeschlagen (Status %2).").arg(cli).arg(process.exitCode()).toStdString());
+        throw ZuvaError(QStringLiteral("„%1 calc --all“ ist fehlgeschlagen (%2 %3).")
+                            .arg(cli,
+                                 process.exitStatus() == QProcess::NormalExit ? QStringLiteral("Status")
+                                                                              : QStringLiteral("abgebrochen, Signal"))
+                            .arg(process.exitCode())
+                            .toStdString());
     return secondsSince(start);
 }
 
