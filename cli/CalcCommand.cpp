@@ -1,33 +1,25 @@
-#include "CalculationService.h"
+#include "BatchCalculation.h"
 #include "Commands.h"
 #include "SqlMasterData.h"
-#include "WriteTransaction.h"
-#include "ZuvaError.h"
 #include "ZuvaStore.h"
 
 #include <QElapsedTimer>
 
-#include <memory>
+#include <set>
 
 namespace zuva {
 
-namespace {
-
-// Datasets are committed in batches of about this duration: one commit (and one sync to disk) per
-// dataset would cost more than the calculation itself, and a batch held much longer would keep a
-// program working on the same file waiting.
-constexpr qint64 BatchMilliseconds = 500;
-
-} // namespace
-
-// Runs exactly the calculation of the editor's "Berechnen" on each dataset. A dataset that fails
-// keeps its previous results (its savepoint is rolled back); the others are still calculated.
+// Runs exactly the calculation of the editor's "Berechnen" on each dataset. A dataset is reported
+// as calculated once its batch is committed, so that what the output says is stored is stored,
+// whatever happens afterwards. A dataset that fails keeps its previous results; the others are
+// still calculated. A closed standard output ends no work: everything is calculated and stored,
+// and the failed output is reported at the end.
 int runCalc(const CliArguments &arguments, CliOutput &output)
 {
-    ZuvaStore store(arguments.dir);
+    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err));
     SqlMasterData master(store.master());
 
-    std::vector<qint64> ids = arguments.ids;
+    std::vector<std::int64_t> ids(arguments.ids.begin(), arguments.ids.end());
     if (arguments.all) {
         QSqlQuery query = store.user().exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
         while (query.next())
@@ -36,44 +28,54 @@ int runCalc(const CliArguments &arguments, CliOutput &output)
 
     QElapsedTimer timer;
     timer.start();
-    QElapsedTimer batchTimer;
-    batchTimer.start();
-    auto batch = std::make_unique<WriteTransaction>(store.user());
-    int failed = 0;
-    const int total = static_cast<int>(ids.size());
-    for (int i = 0; i < total; ++i) {
-        const qint64 id = ids[static_cast<std::size_t>(i)];
-        try {
-            const ResultWriter::Counts counts = CalculationService::calculateInTransaction(store.user(), master, id);
+    BatchCalculation::Listener listener;
+    listener.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
+        for (const BatchCalculation::Stored &dataset : stored)
             output.out << QStringLiteral("Datensatz %1: berechnet (Auswertung %2 Zeilen, bBvB %3, bWvB %4, gBvB %5)")
-                              .arg(id)
-                              .arg(counts.auswertung)
-                              .arg(counts.bBvB)
-                              .arg(counts.bWvB)
-                              .arg(counts.gBvB)
+                              .arg(dataset.id)
+                              .arg(dataset.counts.auswertung)
+                              .arg(dataset.counts.bBvB)
+                              .arg(dataset.counts.bWvB)
+                              .arg(dataset.counts.gBvB)
                        << '\n';
-        } catch (const ZuvaError &error) {
-            ++failed;
-            output.out << QStringLiteral("Datensatz %1: FEHLER: %2").arg(id).arg(QString::fromStdString(error.what()))
-                       << '\n';
-        }
-        if (batchTimer.elapsed() >= BatchMilliseconds) {
-            batch->commit();
-            batch = std::make_unique<WriteTransaction>(store.user());
-            batchTimer.restart();
-        }
         output.out.flush();
-        if (arguments.all && output.showProgress)
-            drawProgress(output.err, i + 1, total);
-    }
-    batch->commit();
+    };
+    listener.failed = [&](std::int64_t id, const std::string &message) {
+        output.out << QStringLiteral("Datensatz %1: FEHLER: %2").arg(id).arg(QString::fromStdString(message)) << '\n';
+        output.out.flush();
+    };
+    if (arguments.all && output.showProgress)
+        listener.progress = [&](int done, int total) { drawProgress(output.err, done, total); };
+
+    BatchCalculation batch(store.user(), master);
+    const BatchCalculation::Outcome outcome = batch.run(ids, listener);
+
     const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
     output.out << QStringLiteral("%1 Datensätze berechnet, %2 fehlgeschlagen (%3 s)")
-                      .arg(total - failed)
-                      .arg(failed)
+                      .arg(outcome.stored.size())
+                      .arg(outcome.failed.size())
                       .arg(seconds, 0, 'f', 2)
                << '\n';
-    return failed > 0 ? 1 : 0;
+    if (outcome.stop == BatchCalculation::Stop::None) {
+        output.out.flush();
+        return outcome.failed.empty() ? ExitOk : ExitFailure;
+    }
+
+    // Stopped early: say which datasets are stored and which are not.
+    std::set<std::int64_t> done(outcome.stored.begin(), outcome.stored.end());
+    done.insert(outcome.failed.begin(), outcome.failed.end());
+    std::vector<std::int64_t> notStored;
+    for (const std::int64_t id : ids)
+        if (done.insert(id).second)
+            notStored.push_back(id);
+    output.out << QStringLiteral("Abgebrochen. Gespeichert: %1. Nicht berechnet oder nicht gespeichert: %2.")
+                      .arg(outcome.stored.empty() ? QStringLiteral("keine") : idList(outcome.stored),
+                           notStored.empty() ? QStringLiteral("keine") : idList(notStored))
+               << '\n';
+    output.out.flush();
+    output.err << "Fehler: " << QString::fromStdString(outcome.stopMessage) << '\n';
+    output.err.flush();
+    return outcome.stop == BatchCalculation::Stop::Busy ? ExitBusy : ExitFailure;
 }
 
 } // namespace zuva

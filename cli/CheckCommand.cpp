@@ -21,24 +21,36 @@ bool integrityOk(SqlDatabase &db, const QString &label, CliOutput &output)
 
 } // namespace
 
-// Opens both files, brings the user database up to date and runs SQLite's integrity check.
+// Opens both files, brings the user database up to date and runs SQLite's integrity check. A
+// write-protected user database is checked all the same, by reading only.
 int runCheck(const CliArguments &arguments, CliOutput &output)
 {
-    ZuvaStore store(arguments.dir);
+    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err), ZuvaStore::UserAccess::ReadOnlyIfProtected);
     output.out << "Stammdatenbank: " << store.master().filePath() << '\n';
     output.out << "Benutzerdatenbank: " << store.user().filePath()
-               << (store.userDatabaseCreated() ? QStringLiteral(" (neu angelegt)") : QString()) << '\n';
-    if (store.upgradeChanges().isEmpty())
+               << (store.userDatabaseCreated() ? QStringLiteral(" (neu angelegt)") : QString())
+               << (store.userReadOnly() ? QStringLiteral(" (schreibgeschützt: nur gelesen, nicht aktualisiert)")
+                                        : QString())
+               << '\n';
+    if (store.userReadOnly()) {
+        if (store.pendingUpgrade().isEmpty())
+            output.out << "Aufbau der Benutzerdatenbank: aktuell\n";
+        for (const QString &change : store.pendingUpgrade())
+            output.out << "Nicht aktualisiert (schreibgeschützt): " << change << '\n';
+    } else if (store.upgradeChanges().isEmpty()) {
         output.out << "Aufbau der Benutzerdatenbank: aktuell, nichts geändert\n";
-    else
+    } else {
         for (const QString &change : store.upgradeChanges())
             output.out << "Aktualisiert: " << change << '\n';
+    }
     const bool masterOk = integrityOk(store.master(), QStringLiteral("Stammdatenbank"), output);
     const bool userOk = integrityOk(store.user(), QStringLiteral("Benutzerdatenbank"), output);
-    const qint64 datasets = store.user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA]")).toLongLong();
-    output.out << "Datensätze: " << datasets << '\n';
+    if (store.user().hasTable(QStringLiteral("ZUVA"))) {
+        const qint64 datasets = store.user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA]")).toLongLong();
+        output.out << "Datensätze: " << datasets << '\n';
+    }
     output.out.flush();
-    return masterOk && userOk ? 0 : 1;
+    return masterOk && userOk ? ExitOk : ExitFailure;
 }
 
 } // namespace zuva

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "LockWait.h"
+
 #include <QString>
 #include <QTextStream>
 
+#include <cstdint>
+#include <vector>
+
 namespace zuva {
+
+struct CliArguments;
 
 // Where a command writes: its result to `out`, messages and progress to `err`.
 struct CliOutput
@@ -15,5 +22,12 @@ struct CliOutput
 
 // Draws "[#####.....] done/total" over the previous one.
 void drawProgress(QTextStream &err, int done, int total);
+
+// How the command waits for another program holding a database file: up to --wait seconds (five
+// minutes without it), saying on err now and then that it waits.
+LockWait cliLockWait(const CliArguments &arguments, QTextStream &err);
+
+// A list of dataset IDs for a message, runs of consecutive IDs shortened: "3, 7–12, 15".
+QString idList(const std::vector<std::int64_t> &ids);
 
 } // namespace zuva

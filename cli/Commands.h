@@ -5,7 +5,13 @@
 
 namespace zuva {
 
-// Each command returns the process exit status: 0 success, 1 a failure it reported.
+// Exit statuses of zuva-cli.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1;     // a failure the command reported (also a failed write of its output)
+inline constexpr int ExitUsage = 2;       // a wrong command line
+inline constexpr int ExitBusy = 3;        // another program held a database file longer than --wait
+
+// Each command returns the process exit status.
 int runCalc(const CliArguments &arguments, CliOutput &output);
 int runExport(const CliArguments &arguments, CliOutput &output);
 int runCheck(const CliArguments &arguments, CliOutput &output);

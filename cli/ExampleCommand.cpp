@@ -11,12 +11,12 @@ namespace zuva {
 // Stores the shipped example dataset and calculates it, so its evaluation is ready to look at.
 int runExample(const CliArguments &arguments, CliOutput &output)
 {
-    ZuvaStore store(arguments.dir);
+    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err));
     const qint64 id = ExampleDataset::install(store, QDir(arguments.dir).filePath(QStringLiteral("example")));
     SqlMasterData master(store.master());
     CalculationService::calculate(store.user(), master, id);
     output.out << QStringLiteral("Beispieldatensatz %1 angelegt und berechnet.").arg(id) << '\n';
-    return 0;
+    return ExitOk;
 }
 
 } // namespace zuva

@@ -27,7 +27,8 @@ QString exportText(const QVariant &value)
 // Writes the rows of one dataset as tab-separated text with a header line of column names.
 int runExport(const CliArguments &arguments, CliOutput &output)
 {
-    ZuvaStore store(arguments.dir);
+    // Export only reads: a write-protected user database is exported all the same.
+    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err), ZuvaStore::UserAccess::ReadOnlyIfProtected);
     const qint64 id = arguments.ids.front();
     if (store.user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA] WHERE [ID] = ?"), {id}).toLongLong() == 0)
         throw ZuvaError("Den Datensatz mit der ID " + std::to_string(id) + " gibt es nicht.");
@@ -46,14 +47,15 @@ int runExport(const CliArguments &arguments, CliOutput &output)
     for (int i = 0; i < record.count(); ++i)
         header << record.fieldName(i);
     output.out << header.join(QLatin1Char('\t')) << '\n';
-    while (query.next()) {
+    // Writing stops at the first failed write (a full disk, a closed pipe); the caller reports it.
+    while (output.out.status() == QTextStream::Ok && query.next()) {
         QStringList cells;
         for (int i = 0; i < record.count(); ++i)
             cells << exportText(query.value(i));
         output.out << cells.join(QLatin1Char('\t')) << '\n';
     }
     output.out.flush();
-    return 0;
+    return ExitOk;
 }
 
 } // namespace zuva

@@ -1,15 +1,24 @@
-// bench_calc: how long a calculation run takes, compared with the least a run must do anyway,
-// writing its result rows in one transaction, and how long a recalculation of a whole database takes.
+// bench_calc: how long "zuva-cli calc --all" takes over a database of many different datasets,
+// against the least SQLite itself needs to store the same results.
 //
-//   bench_calc [--master PATH] [--datasets N] [--runs N]
+//   bench_calc [--master PATH] [--datasets N] [--runs N] [--cli PATH]
+//
+// The floor stores exactly the rows the run stores — the same deletes, the same inserts, the
+// municipality rows only where the run writes them (it keeps unchanged ones), the reference year —
+// through SQLite's own interface with statements prepared once, in batches committed like
+// "calc --all" (about every half second), on the program's own connection (write-ahead log,
+// synchronous=FULL). Everything the run does beyond that — reading the inputs, the calculation,
+// savepoints, finding out which municipality rows are unchanged — is what the ratio measures. Run and
+// floor are measured in turn on fresh copies of the same files, for a new database (no results
+// yet) and for a recalculation (every result replaced).
 //
 // Everything happens on copies in a temporary folder; the given master file is only read.
 
+#include "BatchCalculation.h"
 #include "Berechnungslauf.h"
 #include "CalculationService.h"
 #include "DatasetReader.h"
 #include "MasterData.h"
-#include "ResultWriter.h"
 #include "SqlDatabase.h"
 #include "SqlMasterData.h"
 #include "UserTables.h"
@@ -21,10 +30,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QStringList>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -34,12 +45,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
-
-#ifdef ZUVA_BENCH_SQLITE_API
-#include <sqlite3.h>
-#endif
 
 namespace zuva {
 
@@ -47,228 +56,90 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int WarmUps = 3;
-
-// zuva-cli commits its batch after this many milliseconds; the whole-database figure copies its loop.
-constexpr qint64 CliBatchMilliseconds = 500;
-
 struct Options
 {
     QString master;
+    QString cli;
     int datasets = 1000;
-    int runs = 30;
+    int runs = 3;
 };
 
-struct Figures
+double secondsSince(Clock::time_point start)
 {
-    double median = 0.0;
-    double min = 0.0;
-};
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-Figures summarize(std::vector<double> samples)
+// Processor time of the program: on a machine busy with other work the wall-clock figures grow,
+// this one hardly.
+double cpuSeconds()
 {
-    Figures figures;
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+double median(std::vector<double> samples)
+{
     if (samples.empty())
-        return figures;
+        return 0.0;
     std::sort(samples.begin(), samples.end());
     const std::size_t n = samples.size();
-    figures.median = n % 2 == 1 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
-    figures.min = samples.front();
-    return figures;
+    return n % 2 == 1 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2.0;
 }
 
-// Runs `timed` WarmUps + runs times and returns the times of the last `runs` in ms. `untimed`
-// runs before each repetition, outside the clock.
-std::vector<double> repeat(int runs, const std::function<void()> &timed, const std::function<void()> &untimed = {})
+QString number(double value, int decimals = 2)
 {
-    std::vector<double> samples;
-    for (int i = 0; i < WarmUps + runs; ++i) {
-        if (untimed)
-            untimed();
-        const Clock::time_point start = Clock::now();
-        timed();
-        const double ms = millisecondsSince(start);
-        if (i >= WarmUps)
-            samples.push_back(ms);
-    }
-    return samples;
+    return QString::number(value, 'f', decimals);
 }
 
-QString ms(double value)
-{
-    return QString::number(value, 'f', 2) + QStringLiteral(" ms");
-}
+// ---------------------------------------------------------------------------------------------
+// The datasets: a building area of about 3 ha with every cost, length, rate, own-funds share,
+// interest rate and tax parameter set, each value varied per dataset, in every municipality of the
+// reference data, with different building mixes, settlement progress and special expenditures.
 
-// The nine per-municipality tables of the fiscal equalisation and the levies.
-constexpr std::array<RateTable, 9> RateTables = {
-    RateTable::Ertragsanteile,         RateTable::SekundaereTransfers,       RateTable::ErtragsanteileRed,
-    RateTable::ErtragsanteileRedMax,   RateTable::SekundaereTransfersRed,    RateTable::SekundaereTransfersRedMax,
-    RateTable::UmlageJugendwohlfahrt, RateTable::UmlageSozialhilfe,          RateTable::UmlageQVKAS,
-};
-
-struct Municipality
-{
-    qlonglong pg = 0;
-    QString name;
-};
-
-// The first municipality with a population forecast and a row in every rate table, so that the
-// run reads every kind of reference data.
-Municipality completeMunicipality(SqlDatabase &master)
-{
-    QString sql = QStringLiteral("SELECT p.[ID], p.[PG_Name] FROM [PG] p WHERE EXISTS "
-                                 "(SELECT 1 FROM [BvB] b WHERE b.[PG] = p.[ID])");
-    for (const RateTable table : RateTables)
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 t WHERE t.[PG] = p.[ID])")
-                   .arg(SqlDatabase::ident(QString::fromUtf8(rateTableName(table))));
-    sql += QStringLiteral(" ORDER BY p.[ID] LIMIT 1");
-    QSqlQuery query = master.exec(sql);
-    if (!query.next())
-        throw ZuvaError("Die Stammdatenbank enthält keine Gemeinde mit Bevölkerungsprognose und Zeilen in allen "
-                        "Finanzausgleichs- und Umlagetabellen.");
-    return {query.value(0).toLongLong(), query.value(1).toString()};
-}
-
-// A building area of about 3 ha with every cost, length, rate, own-funds share, interest rate
-// and tax parameter set, so that every item of the run books rows.
 const std::map<std::string, double> &representativeValues()
 {
     static const std::map<std::string, double> values = {
-        {"ifOberflächeInJahr", 3},
-        {"ifAnschlOberflächeInJahr", 2},
-        {"ifLfmKanalTrennsystem", 750},
-        {"ifLfmKanalMischsystem", 120},
-        {"ifLfmKanalStrEntwässerung", 300},
-        {"ifLfmWasserleitung", 750},
-        {"ifLfmStraßenbeleuchtung", 750},
-        {"ifLfmStromleitung", 750},
-        {"ifLfmDatenleitung", 750},
-        {"ifLfmGasleitung", 600},
-        {"ifLfmNahwärme", 400},
-        {"ifLfmAnschlKanalTrennsystem", 200},
-        {"ifLfmAnschlKanalMischsystem", 40},
-        {"ifLfmAnschlKanalStrEntwässerung", 80},
-        {"ifLfmAnschlWasserleitung", 200},
-        {"ifLfmAnschlStraßenbeleuchtung", 200},
-        {"ifLfmAnschlStromleitung", 200},
-        {"ifLfmAnschlDatenleitung", 200},
-        {"ifLfmAnschlGasleitung", 150},
-        {"ifLfmAnschlNahwärme", 100},
-        {"ifKoErStraßeUnterbau", 70},
-        {"ifKoErStraßeOberbau", 45},
-        {"ifKoErKanalTrennsystem", 550},
-        {"ifKoErKanalMischsystem", 650},
-        {"ifKoErKanalStrEntwässerung", 320},
-        {"ifKoErWasserleitung", 270},
-        {"ifKoErStraßenbeleuchtung", 100},
-        {"ifKoErStromleitung", 110},
-        {"ifKoErDatenleitung", 75},
-        {"ifKoErGasleitung", 180},
-        {"ifKoErNahwärme", 650},
-        {"ifKoErGrünflächen", 25},
-        {"ifKoEhStraße", 1.5},
-        {"ifKoEhKanalTrennsystem", 6},
-        {"ifKoEhKanalMischsystem", 6},
-        {"ifKoEhKanalStrEntwässerung", 4.5},
-        {"ifKoEhWasserleitung", 3},
-        {"ifKoEhStraßenbeleuchtung", 3.5},
-        {"ifKoEhStromleitung", 2},
-        {"ifKoEhDatenleitung", 1},
-        {"ifKoEhGasleitung", 2},
-        {"ifKoEhNahwärme", 8},
-        {"ifKoEhGrünflächen", 2.5},
-        {"ifFlAnschlStraße", 1400},
-        {"ifFaktorLeitungslängen", 0.025},
-        {"bgFlBaulandBrutto", 30000},
-        {"bgFlBaulandNetto", 22500},
-        {"bgFlVerkehrsflächen", 4500},
-        {"bgFlGrünflächen", 3000},
-        {"bgAntVerkehrsflächen", 15},
-        {"bgAntGrünflächen", 10},
-        {"bgGstFl_EFHg", 850},
-        {"bgGstFl_EFHk", 500},
-        {"bgGstFl_RHg", 350},
-        {"bgGstFl_RHk", 250},
-        {"bgGstFl_GWB", 200},
-        {"bgNutzFl_EFHg", 160},
-        {"bgNutzFl_EFHk", 115},
-        {"bgNutzFl_RHg", 125},
-        {"bgNutzFl_RHk", 90},
-        {"bgNutzFl_GWB", 70},
-        {"bgBebDichte_GWB", 80},
-        {"bgWandstärke", 0.4},
-        {"gsBodenwert", 50},
-        {"gsHebesatz", 500},
-        {"gsGebWertEFHg", 280},
-        {"gsGebWertEFHk", 260},
-        {"gsGebWertRHg", 240},
-        {"gsGebWertRHk", 230},
-        {"gsGebWertGWB", 220},
-        {"gsSteuermesszahlEFHg", 1},
-        {"gsSteuermesszahlEFHk", 1},
-        {"gsSteuermesszahlRHg", 1},
-        {"gsSteuermesszahlRHk", 1},
-        {"gsSteuermesszahlGWB", 2},
-        {"auHebesatzAufschl", 450},
-        {"auGemFörderungAufschl", 112},
-        {"auAntGemFörderungAufschl", 25},
-        {"auEinheitssatzKanalSchmutz", 18},
-        {"auEinheitssatzKanalMisch", 22},
-        {"auEinheitssatzWasser", 9},
-        {"auGemFörderungKanalSchmutz", 4},
-        {"auGemFörderungKanalMisch", 5},
-        {"auGemFörderungWasser", 2},
-        {"auAntGemFörderungKanalSchmutz", 20},
-        {"auAntGemFörderungKanalMisch", 20},
-        {"auAntGemFörderungWasser", 20},
-        {"auAnteilZuzug", 60},
-        {"fiEigAntErÖffGut", 40},
-        {"fiEigAntEhÖffGut", 100},
-        {"fiEigAntErKanal", 40},
-        {"fiEigAntEhKanal", 100},
-        {"fiEigAntErWasserleitung", 40},
-        {"fiEigAntEhWasserleitung", 100},
-        {"fiEigAntErStromleitung", 40},
-        {"fiEigAntEhStromleitung", 100},
-        {"fiEigAntErDatenleitung", 40},
-        {"fiEigAntEhDatenleitung", 100},
-        {"fiEigAntErGasleitung", 40},
-        {"fiEigAntEhGasleitung", 100},
-        {"fiEigAntErNahwärme", 40},
-        {"fiEigAntEhNahwärme", 100},
-        {"fiEigAntErKindergarten", 40},
-        {"fiEigAntEhKindergarten", 100},
-        {"fiZinsenSoll", 3},
-        {"fiZinsenHaben", 1},
-        {"siKoEhKindergarten", 4000},
-        {"siKoEhVolksschule", 1500},
-        {"siKoEhSonstige", 180},
+        {"ifLfmKanalTrennsystem", 750},      {"ifLfmKanalMischsystem", 120},      {"ifLfmKanalStrEntwässerung", 300},
+        {"ifLfmWasserleitung", 750},         {"ifLfmStraßenbeleuchtung", 750},    {"ifLfmStromleitung", 750},
+        {"ifLfmDatenleitung", 750},          {"ifLfmGasleitung", 600},            {"ifLfmNahwärme", 400},
+        {"ifLfmAnschlKanalTrennsystem", 200}, {"ifLfmAnschlKanalMischsystem", 40}, {"ifLfmAnschlKanalStrEntwässerung", 80},
+        {"ifLfmAnschlWasserleitung", 200},   {"ifLfmAnschlStraßenbeleuchtung", 200}, {"ifLfmAnschlStromleitung", 200},
+        {"ifLfmAnschlDatenleitung", 200},    {"ifLfmAnschlGasleitung", 150},      {"ifLfmAnschlNahwärme", 100},
+        {"ifKoErStraßeUnterbau", 70},        {"ifKoErStraßeOberbau", 45},         {"ifKoErKanalTrennsystem", 550},
+        {"ifKoErKanalMischsystem", 650},     {"ifKoErKanalStrEntwässerung", 320}, {"ifKoErWasserleitung", 270},
+        {"ifKoErStraßenbeleuchtung", 100},   {"ifKoErStromleitung", 110},         {"ifKoErDatenleitung", 75},
+        {"ifKoErGasleitung", 180},           {"ifKoErNahwärme", 650},             {"ifKoErGrünflächen", 25},
+        {"ifKoEhStraße", 1.5},               {"ifKoEhKanalTrennsystem", 6},       {"ifKoEhKanalMischsystem", 6},
+        {"ifKoEhKanalStrEntwässerung", 4.5}, {"ifKoEhWasserleitung", 3},          {"ifKoEhStraßenbeleuchtung", 3.5},
+        {"ifKoEhStromleitung", 2},           {"ifKoEhDatenleitung", 1},           {"ifKoEhGasleitung", 2},
+        {"ifKoEhNahwärme", 8},               {"ifKoEhGrünflächen", 2.5},          {"ifFlAnschlStraße", 1400},
+        {"ifFaktorLeitungslängen", 0.025},   {"bgFlBaulandBrutto", 30000},        {"bgFlBaulandNetto", 22500},
+        {"bgFlVerkehrsflächen", 4500},       {"bgFlGrünflächen", 3000},           {"bgAntVerkehrsflächen", 15},
+        {"bgAntGrünflächen", 10},            {"bgGstFl_EFHg", 850},               {"bgGstFl_EFHk", 500},
+        {"bgGstFl_RHg", 350},                {"bgGstFl_RHk", 250},                {"bgGstFl_GWB", 200},
+        {"bgNutzFl_EFHg", 160},              {"bgNutzFl_EFHk", 115},              {"bgNutzFl_RHg", 125},
+        {"bgNutzFl_RHk", 90},                {"bgNutzFl_GWB", 70},                {"bgBebDichte_GWB", 80},
+        {"bgWandstärke", 0.4},               {"gsBodenwert", 50},                 {"gsHebesatz", 500},
+        {"gsGebWertEFHg", 280},              {"gsGebWertEFHk", 260},              {"gsGebWertRHg", 240},
+        {"gsGebWertRHk", 230},               {"gsGebWertGWB", 220},               {"gsSteuermesszahlEFHg", 1},
+        {"gsSteuermesszahlEFHk", 1},         {"gsSteuermesszahlRHg", 1},          {"gsSteuermesszahlRHk", 1},
+        {"gsSteuermesszahlGWB", 2},          {"auHebesatzAufschl", 450},          {"auGemFörderungAufschl", 112},
+        {"auAntGemFörderungAufschl", 25},    {"auEinheitssatzKanalSchmutz", 18},  {"auEinheitssatzKanalMisch", 22},
+        {"auEinheitssatzWasser", 9},         {"auGemFörderungKanalSchmutz", 4},   {"auGemFörderungKanalMisch", 5},
+        {"auGemFörderungWasser", 2},         {"auAntGemFörderungKanalSchmutz", 20}, {"auAntGemFörderungKanalMisch", 20},
+        {"auAntGemFörderungWasser", 20},     {"auAnteilZuzug", 60},               {"fiEigAntErÖffGut", 40},
+        {"fiEigAntEhÖffGut", 100},           {"fiEigAntErKanal", 40},             {"fiEigAntEhKanal", 100},
+        {"fiEigAntErWasserleitung", 40},     {"fiEigAntEhWasserleitung", 100},    {"fiEigAntErStromleitung", 40},
+        {"fiEigAntEhStromleitung", 100},     {"fiEigAntErDatenleitung", 40},      {"fiEigAntEhDatenleitung", 100},
+        {"fiEigAntErGasleitung", 40},        {"fiEigAntEhGasleitung", 100},       {"fiEigAntErNahwärme", 40},
+        {"fiEigAntEhNahwärme", 100},         {"fiEigAntErKindergarten", 40},      {"fiEigAntEhKindergarten", 100},
+        {"fiZinsenSoll", 3},                 {"fiZinsenHaben", 1},                {"siKoEhKindergarten", 4000},
+        {"siKoEhVolksschule", 1500},         {"siKoEhSonstige", 180},
     };
     return values;
 }
 
-struct BebauungRow
-{
-    const char *typ;
-    const char *bauklasse;
-    int anteil;
-};
-
-constexpr std::array<BebauungRow, 5> RepresentativeMix = {{
-    {"EFHg", "II", 30},
-    {"EFHk", "II", 20},
-    {"RHg", "II", 10},
-    {"RHk", "II", 15},
-    {"GWB", "III", 25},
-}};
-
 // Percent of each type's units completed per forecast year (EFHg, EFHk, RHg, RHk, GWB).
-constexpr std::array<std::array<double, 5>, 20> RepresentativeSettlement = {{
+constexpr std::array<std::array<double, 5>, 8> RepresentativeSettlement = {{
     {8, 10, 0, 0, 0},
     {18, 20, 25, 30, 40},
     {20, 20, 25, 30, 0},
@@ -279,327 +150,558 @@ constexpr std::array<std::array<double, 5>, 20> RepresentativeSettlement = {{
     {5, 5, 0, 0, 0},
 }};
 
-// Stores the representative dataset in one transaction and returns its ID. Columns the table
-// has beyond the value list keep their default; they are reported so the list can follow.
-qlonglong insertDataset(SqlDatabase &user, const Municipality &municipality, QStringList &unsetColumns)
+struct Municipality
 {
-    WriteTransaction transaction(user);
+    qlonglong pg = 0;
+    QString name;
+};
+
+std::vector<Municipality> municipalities(SqlDatabase &master)
+{
+    std::vector<Municipality> found;
+    QSqlQuery query = master.exec(QStringLiteral("SELECT [ID], [PG_Name] FROM [PG] ORDER BY [ID]"));
+    while (query.next())
+        found.push_back({query.value(0).toLongLong(), query.value(1).toString()});
+    if (found.empty())
+        throw ZuvaError("Die Stammdatenbank enthält keine Gemeinde.");
+    return found;
+}
+
+// Stores `count` datasets in one transaction; the random numbers come from a fixed seed, so every
+// run of the benchmark measures the same database.
+void createDatasets(SqlDatabase &user, const std::vector<Municipality> &gemeinden, int count)
+{
+    std::mt19937 random(20240611);
+    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    const auto whole = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
 
     QStringList names;
-    std::vector<QVariant> values;
-    auto add = [&](const char *name, const QVariant &value) {
-        names << SqlDatabase::ident(QString::fromUtf8(name));
-        values.push_back(value);
-    };
-    add("PG", municipality.pg);
-    add("PG_Name", municipality.name);
-    add("Beschreibung", QStringLiteral("Messdatensatz"));
-    add("Projekt", QStringLiteral("Messung"));
+    std::vector<const ColumnDef *> columns;
     for (const ColumnDef &column : zuvaColumns()) {
-        const auto found = representativeValues().find(column.name);
-        if (found == representativeValues().end()) {
-            const QString name = QString::fromUtf8(column.name);
-            // Identification and the reference year, which every run writes itself.
-            static const QStringList ownValue = {QStringLiteral("PG"), QStringLiteral("PG_Name"),
-                                                 QStringLiteral("Beschreibung"), QStringLiteral("Projekt"),
-                                                 QStringLiteral("Bezugsjahr")};
-            if (!ownValue.contains(name))
-                unsetColumns << name;
-            continue;
-        }
-        if (QLatin1String(column.sqlType) == QLatin1String("INTEGER"))
-            add(column.name, static_cast<qlonglong>(std::llround(found->second)));
-        else
-            add(column.name, found->second);
+        names << SqlDatabase::ident(QString::fromUtf8(column.name));
+        columns.push_back(&column);
     }
     QStringList marks;
     for (qsizetype i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
-    QSqlQuery insert = user.prepare(
-        QStringLiteral("INSERT INTO [ZUVA] (%1) VALUES (%2)")
-            .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (std::size_t i = 0; i < values.size(); ++i)
-        insert.bindValue(static_cast<int>(i), values[i]);
-    SqlDatabase::run(insert);
-    const qlonglong id = user.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 
+    WriteTransaction transaction(user);
+    QSqlQuery dataset = user.prepare(QStringLiteral("INSERT INTO [ZUVA] (%1) VALUES (%2)")
+                                         .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     QSqlQuery mix = user.prepare(
         QStringLiteral("INSERT INTO [Bebauung] ([ZUVA], [bbTyp], [bbBauklasse], [bbAnteil]) VALUES (?, ?, ?, ?)"));
-    for (const BebauungRow &row : RepresentativeMix) {
-        mix.bindValue(0, id);
-        mix.bindValue(1, QString::fromLatin1(row.typ));
-        mix.bindValue(2, QString::fromLatin1(row.bauklasse));
-        mix.bindValue(3, row.anteil);
-        SqlDatabase::run(mix);
-    }
-
-    QSqlQuery settlement = user.prepare(
-        QStringLiteral("INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
-        settlement.bindValue(0, id);
-        settlement.bindValue(1, jahr);
-        const auto &anteile = RepresentativeSettlement[static_cast<std::size_t>(jahr - 1)];
-        for (int t = 0; t < 5; ++t)
-            settlement.bindValue(2 + t, anteile[static_cast<std::size_t>(t)]);
-        SqlDatabase::run(settlement);
-    }
-
+    QSqlQuery settlement = user.prepare(QStringLiteral(
+        "INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     QSqlQuery special = user.prepare(QStringLiteral(
         "INSERT INTO [Sonderausgaben] ([ZUVA], [Jahr], [Typ], [Bezeichnung], [Kostenträger], [Ausgabe]) "
         "VALUES (?, ?, ?, ?, ?, ?)"));
-    const std::array<std::pair<int, const char *>, 2> specials = {{{2, "Errichtung Kinderspielplatz"},
-                                                                   {4, "Bushaltestelle mit Wartehäuschen"}}};
-    const std::array<double, 2> amounts = {45000, 18000};
-    for (std::size_t i = 0; i < specials.size(); ++i) {
-        special.bindValue(0, id);
-        special.bindValue(1, specials[i].first);
-        special.bindValue(2, QStringLiteral("öffentliches Gut"));
-        special.bindValue(3, QString::fromUtf8(specials[i].second));
-        special.bindValue(4, QStringLiteral("Gemeinde"));
-        special.bindValue(5, amounts[i]);
-        SqlDatabase::run(special);
-    }
 
-    transaction.commit();
-    return id;
-}
-
-// Adds `copies` copies of a dataset with all its input rows, in one transaction.
-void copyDataset(SqlDatabase &user, qlonglong sourceId, int copies)
-{
-    QStringList columns;
-    for (const ColumnDef &column : zuvaColumns())
-        columns << SqlDatabase::ident(QString::fromUtf8(column.name));
-    const QString columnList = columns.join(QStringLiteral(", "));
-
-    WriteTransaction transaction(user);
-    QSqlQuery dataset = user.prepare(
-        QStringLiteral("INSERT INTO [ZUVA] (%1) SELECT %1 FROM [ZUVA] WHERE [ID] = ?").arg(columnList));
-    QSqlQuery mix = user.prepare(QStringLiteral(
-        "INSERT INTO [Bebauung] ([ZUVA], [bbTyp], [bbBauklasse], [bbAnteil]) "
-        "SELECT ?, [bbTyp], [bbBauklasse], [bbAnteil] FROM [Bebauung] WHERE [ZUVA] = ? ORDER BY [ID]"));
-    QSqlQuery settlement = user.prepare(QStringLiteral(
-        "INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]) "
-        "SELECT ?, [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB] FROM [Besiedelung] WHERE [ZUVA] = ? ORDER BY [ID]"));
-    QSqlQuery special = user.prepare(QStringLiteral(
-        "INSERT INTO [Sonderausgaben] ([ZUVA], [Jahr], [Typ], [Bezeichnung], [Kostenträger], [Ausgabe]) "
-        "SELECT ?, [Jahr], [Typ], [Bezeichnung], [Kostenträger], [Ausgabe] FROM [Sonderausgaben] WHERE [ZUVA] = ?"));
-    for (int i = 0; i < copies; ++i) {
-        dataset.bindValue(0, sourceId);
+    static const std::array<const char *, 5> types = {"EFHg", "EFHk", "RHg", "RHk", "GWB"};
+    static const std::array<const char *, 5> classes = {"I", "II", "III", "IV", "V"};
+    static const std::array<const char *, 3> specials = {"Errichtung Kinderspielplatz", "Bushaltestelle",
+                                                         "Lärmschutzwand"};
+    for (int n = 0; n < count; ++n) {
+        const Municipality &gemeinde = gemeinden[static_cast<std::size_t>(n) % gemeinden.size()];
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const QString name = QString::fromUtf8(columns[c]->name);
+            QVariant value;
+            if (name == QLatin1String("PG"))
+                value = gemeinde.pg;
+            else if (name == QLatin1String("PG_Name"))
+                value = gemeinde.name;
+            else if (name == QLatin1String("Beschreibung"))
+                value = QStringLiteral("Baugebiet %1").arg(n + 1);
+            else if (name == QLatin1String("Projekt"))
+                value = QStringLiteral("Messung %1").arg(n % 7);
+            else if (name == QLatin1String("ifOberflächeInJahr") || name == QLatin1String("ifAnschlOberflächeInJahr"))
+                value = whole(1, 6);
+            else if (const auto found = representativeValues().find(columns[c]->name);
+                     found != representativeValues().end()) {
+                const double varied = found->second * uniform(0.6, 1.4);
+                if (QLatin1String(columns[c]->sqlType) == QLatin1String("INTEGER"))
+                    value = static_cast<qlonglong>(std::llround(varied));
+                else
+                    value = varied;
+            }
+            dataset.bindValue(static_cast<int>(c), value);
+        }
         SqlDatabase::run(dataset);
-        const QVariant newId = dataset.lastInsertId().toLongLong();
-        for (QSqlQuery *child : {&mix, &settlement, &special}) {
-            child->bindValue(0, newId);
-            child->bindValue(1, sourceId);
-            SqlDatabase::run(*child);
+        const qlonglong id = user.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+
+        // One to five building types, in a random order, sharing up to 100 % of the net land.
+        std::array<std::size_t, 5> order = {0, 1, 2, 3, 4};
+        std::shuffle(order.begin(), order.end(), random);
+        const int rows = whole(1, 5);
+        int left = 100;
+        for (int r = 0; r < rows; ++r) {
+            const int share = r + 1 == rows ? left : whole(5, std::max(5, left - 5 * (rows - r - 1)));
+            left -= share;
+            mix.bindValue(0, id);
+            mix.bindValue(1, QString::fromLatin1(types[order[static_cast<std::size_t>(r)]]));
+            mix.bindValue(2, QString::fromLatin1(classes[static_cast<std::size_t>(whole(0, 4))]));
+            mix.bindValue(3, share);
+            SqlDatabase::run(mix);
+        }
+
+        // The representative settlement, starting in a random year and scaled per dataset.
+        const int start = whole(0, 3);
+        const double scale = uniform(0.8, 1.1);
+        for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
+            settlement.bindValue(0, id);
+            settlement.bindValue(1, jahr);
+            const int row = jahr - 1 - start;
+            for (std::size_t t = 0; t < 5; ++t) {
+                const double percent = row >= 0 && row < static_cast<int>(RepresentativeSettlement.size())
+                                           ? RepresentativeSettlement[static_cast<std::size_t>(row)][t] * scale
+                                           : 0.0;
+                settlement.bindValue(2 + static_cast<int>(t), percent);
+            }
+            SqlDatabase::run(settlement);
+        }
+
+        const int specialRows = whole(0, 3);
+        for (int s = 0; s < specialRows; ++s) {
+            special.bindValue(0, id);
+            special.bindValue(1, whole(1, 22));
+            special.bindValue(2, QStringLiteral("öffentliches Gut"));
+            special.bindValue(3, QString::fromUtf8(specials[static_cast<std::size_t>(s)]));
+            special.bindValue(4, QStringLiteral("Gemeinde"));
+            special.bindValue(5, std::round(uniform(5000, 80000)));
+            SqlDatabase::run(special);
         }
     }
     transaction.commit();
 }
 
-// The rows a run stored for a dataset, as bound values in insertion column order.
-struct StoredRows
+std::vector<std::int64_t> datasetIds(SqlDatabase &user)
 {
-    QString table;
-    QString insertSql;
-    std::vector<std::vector<QVariant>> rows;
-};
-
-std::vector<StoredRows> readStoredRows(SqlDatabase &user, qlonglong id, qlonglong pg)
-{
-    struct Source
-    {
-        const char *table;
-        const char *key;
-        const char *columns;
-        qlonglong keyValue;
-    };
-    const std::array<Source, 4> sources = {{
-        {"Auswertung", "ZUVA", "[ZUVA], [Jahr], [Typ], [Bezeichnung], [Kostenträger], [Einnahme], [Ausgabe]", id},
-        {"bBvB", "ZUVA", "[ZUVA], [Alter], [Jahr], [Bewohner]", id},
-        {"gBvB", "PG", "[PG], [Alter], [Jahr], [Bewohner]", pg},
-        {"bWvB", "ZUVA", "[ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]", id},
-    }};
-    std::vector<StoredRows> result;
-    for (const Source &source : sources) {
-        const QString table = QString::fromUtf8(source.table);
-        const QString columns = QString::fromUtf8(source.columns);
-        StoredRows stored;
-        stored.table = table;
-        const int count = static_cast<int>(columns.count(QLatin1Char(',')) + 1);
-        QStringList marks;
-        for (int i = 0; i < count; ++i)
-            marks << QStringLiteral("?");
-        stored.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(SqlDatabase::ident(table), columns, marks.join(QStringLiteral(", ")));
-        QSqlQuery query = user.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
-                                        .arg(columns, SqlDatabase::ident(table),
-                                             SqlDatabase::ident(QString::fromUtf8(source.key))),
-                                    {source.keyValue});
-        while (query.next()) {
-            std::vector<QVariant> row;
-            row.reserve(static_cast<std::size_t>(count));
-            for (int i = 0; i < count; ++i)
-                row.push_back(query.value(i));
-            stored.rows.push_back(std::move(row));
-        }
-        result.push_back(std::move(stored));
-    }
-    return result;
+    std::vector<std::int64_t> ids;
+    QSqlQuery query = user.exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
+    while (query.next())
+        ids.push_back(query.value(0).toLongLong());
+    return ids;
 }
 
-void deleteResults(SqlDatabase &user, qlonglong id, qlonglong pg)
-{
-    user.exec(QStringLiteral("DELETE FROM [Auswertung] WHERE [ZUVA] = ?"), {id});
-    user.exec(QStringLiteral("DELETE FROM [bBvB] WHERE [ZUVA] = ?"), {id});
-    user.exec(QStringLiteral("DELETE FROM [gBvB] WHERE [PG] = ?"), {pg});
-    user.exec(QStringLiteral("DELETE FROM [bWvB] WHERE [ZUVA] = ?"), {id});
-}
+// ---------------------------------------------------------------------------------------------
+// The run: exactly the loop of "zuva-cli calc --all", without its printing.
 
-#ifdef ZUVA_BENCH_SQLITE_API
-// The same rows written through SQLite's own interface on the program's connection: what the
-// database itself costs, without Qt's per-value binding. Qt's SQLite driver on Debian uses the
-// system library, so its handle belongs to the library linked here.
-void insertThroughSqliteApi(SqlDatabase &user, const std::vector<StoredRows> &stored)
-{
-    const QVariant handle = user.connection().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw ZuvaError("Der Datenbanktreiber liefert keine SQLite-Verbindung.");
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
-    for (const StoredRows &table : stored) {
-        const QByteArray sql = table.insertSql.toUtf8();
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
-            throw ZuvaError(std::string("SQLite: ") + sqlite3_errmsg(db));
-        for (const std::vector<QVariant> &row : table.rows) {
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                const int position = static_cast<int>(c) + 1;
-                const QVariant &value = row[c];
-                if (value.isNull())
-                    sqlite3_bind_null(statement, position);
-                else if (value.userType() == QMetaType::Double)
-                    sqlite3_bind_double(statement, position, value.toDouble());
-                else if (value.userType() == QMetaType::QString) {
-                    const QString &text = *static_cast<const QString *>(value.constData());
-                    sqlite3_bind_text16(statement, position, text.utf16(), static_cast<int>(text.size() * 2),
-                                        SQLITE_STATIC);
-                } else
-                    sqlite3_bind_int64(statement, position, value.toLongLong());
-            }
-            if (sqlite3_step(statement) != SQLITE_DONE) {
-                const std::string message = sqlite3_errmsg(db);
-                sqlite3_finalize(statement);
-                throw ZuvaError("SQLite: " + message);
-            }
-            sqlite3_reset(statement);
-        }
-        sqlite3_finalize(statement);
-    }
-}
-#endif
-
-struct Split
-{
-    std::vector<double> read, compute, remove, write, commit;
-};
-
-// One run in its steps, so that a slow run shows where its time goes. The results are removed
-// first by the same statements the writer uses; the writer's own deletes then find nothing.
-void splitRun(SqlDatabase &user, MasterData &master, qlonglong id, qlonglong pg, Split &split)
-{
-    WriteTransaction transaction(user);
-    Clock::time_point start = Clock::now();
-    const DatasetInput input = DatasetReader::load(user, id);
-    split.read.push_back(millisecondsSince(start));
-    start = Clock::now();
-    const RunResult result = Berechnungslauf(input, master);
-    split.compute.push_back(millisecondsSince(start));
-    start = Clock::now();
-    deleteResults(user, id, pg);
-    split.remove.push_back(millisecondsSince(start));
-    start = Clock::now();
-    ResultWriter::write(user, result);
-    split.write.push_back(millisecondsSince(start));
-    start = Clock::now();
-    transaction.commit();
-    split.commit.push_back(millisecondsSince(start));
-}
-
-// Processor time of the program: on a machine busy with other work the wall-clock figures
-// grow, this one hardly.
-double cpuSeconds()
-{
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-struct BatchFigures
+struct RunFigures
 {
     double seconds = 0.0;
-    double cpuSeconds = 0.0;
-    int failed = 0;
+    double cpu = 0.0;
+    std::vector<int> municipalRowsWritten; // per dataset, in ID order
+    std::size_t failed = 0;
 };
 
-// The loop of "zuva-cli calc --all" without its output: one shared reference data object, every
-// dataset in a savepoint of a batch transaction committed about every half second.
-BatchFigures calculateAllLikeCli(ZuvaStore &store)
+RunFigures calculateAll(ZuvaStore &store, const std::vector<std::int64_t> &ids)
 {
+    RunFigures figures;
+    std::map<std::int64_t, int> written;
+    BatchCalculation::Listener listener;
+    listener.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
+        for (const BatchCalculation::Stored &dataset : stored)
+            written[dataset.id] = dataset.counts.gBvBWritten;
+    };
     const Clock::time_point start = Clock::now();
     const double cpuStart = cpuSeconds();
     SqlMasterData master(store.master());
-    std::vector<qlonglong> ids;
-    {
-        QSqlQuery query = store.user().exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
-        while (query.next())
-            ids.push_back(query.value(0).toLongLong());
-    }
-    BatchFigures figures;
-    Clock::time_point batchStart = Clock::now();
-    auto batch = std::make_unique<WriteTransaction>(store.user());
-    for (const qlonglong id : ids) {
-        try {
-            CalculationService::calculateInTransaction(store.user(), master, id);
-        } catch (const ZuvaError &) {
-            // Counted and reported like the command-line tool does; the batch goes on.
-            ++figures.failed;
-        }
-        if (std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - batchStart).count()
-            >= CliBatchMilliseconds) {
-            batch->commit();
-            batch = std::make_unique<WriteTransaction>(store.user());
-            batchStart = Clock::now();
-        }
-    }
-    batch->commit();
-    figures.seconds = millisecondsSince(start) / 1000.0;
-    figures.cpuSeconds = cpuSeconds() - cpuStart;
+    BatchCalculation batch(store.user(), master);
+    const BatchCalculation::Outcome outcome = batch.run(ids, listener);
+    figures.seconds = secondsSince(start);
+    figures.cpu = cpuSeconds() - cpuStart;
+    figures.failed = outcome.failed.size();
+    if (outcome.stop != BatchCalculation::Stop::None)
+        throw ZuvaError("Der Lauf wurde abgebrochen: " + outcome.stopMessage);
+    for (const std::int64_t id : ids)
+        figures.municipalRowsWritten.push_back(written[id]);
     return figures;
 }
 
-// Every dataset in a transaction of its own, as the editor's "Berechnen" does for one.
-BatchFigures calculateAllSeparately(ZuvaStore &store)
+// ---------------------------------------------------------------------------------------------
+// The floor: the rows the run stored, written back by the least SQLite needs.
+
+struct LedgerValues
+{
+    std::int64_t jahr = 0;
+    std::string typ;
+    std::string bezeichnung;
+    std::string kostentraeger;
+    double einnahme = 0.0;
+    double ausgabe = 0.0;
+};
+
+struct AgeValues
+{
+    std::int64_t alter = 0;
+    std::int64_t jahr = 0;
+    double bewohner = 0.0;
+};
+
+struct UnitValues
+{
+    std::int64_t jahr = 0;
+    std::array<double, 5> einheiten{};
+};
+
+struct StoredDataset
+{
+    std::int64_t id = 0;
+    std::int64_t pg = 0;
+    std::int64_t bezugsjahr = 0;
+    std::vector<LedgerValues> ledger;
+    std::vector<AgeValues> bewohner;
+    std::vector<UnitValues> einheiten;
+};
+
+struct StoredResults
+{
+    std::vector<StoredDataset> datasets; // in ID order
+    std::map<std::int64_t, std::vector<AgeValues>> gemeinden;
+    std::size_t rows = 0;
+};
+
+// Reads what the run stored, in storage order, straight through SQLite.
+StoredResults readStored(SqlDatabase &user, const std::vector<std::int64_t> &ids)
+{
+    sqlite3 *db = user.handle();
+    const auto prepare = [&](const char *sql) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+            throw ZuvaError(std::string("SQLite: ") + sqlite3_errmsg(db));
+        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>(statement, &sqlite3_finalize);
+    };
+    const auto text = [](sqlite3_stmt *statement, int column) {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return data == nullptr ? std::string() : std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    };
+    auto dataset = prepare("SELECT [PG], [Bezugsjahr] FROM [ZUVA] WHERE [ID] = ?");
+    auto ledger = prepare("SELECT [Jahr], [Typ], [Bezeichnung], [Kostenträger], [Einnahme], [Ausgabe] FROM [Auswertung] "
+                          "WHERE [ZUVA] = ? ORDER BY rowid");
+    auto bewohner = prepare("SELECT [Alter], [Jahr], [Bewohner] FROM [bBvB] WHERE [ZUVA] = ? ORDER BY rowid");
+    auto einheiten = prepare("SELECT [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB] FROM [bWvB] WHERE [ZUVA] = ? ORDER BY rowid");
+    auto gemeinde = prepare("SELECT [Alter], [Jahr], [Bewohner] FROM [gBvB] WHERE [PG] = ? ORDER BY rowid");
+
+    StoredResults results;
+    for (const std::int64_t id : ids) {
+        StoredDataset stored;
+        stored.id = id;
+        sqlite3_bind_int64(dataset.get(), 1, id);
+        if (sqlite3_step(dataset.get()) == SQLITE_ROW) {
+            stored.pg = sqlite3_column_int64(dataset.get(), 0);
+            stored.bezugsjahr = sqlite3_column_int64(dataset.get(), 1);
+        }
+        sqlite3_reset(dataset.get());
+        sqlite3_bind_int64(ledger.get(), 1, id);
+        while (sqlite3_step(ledger.get()) == SQLITE_ROW)
+            stored.ledger.push_back({sqlite3_column_int64(ledger.get(), 0), text(ledger.get(), 1), text(ledger.get(), 2),
+                                     text(ledger.get(), 3), sqlite3_column_double(ledger.get(), 4),
+                                     sqlite3_column_double(ledger.get(), 5)});
+        sqlite3_reset(ledger.get());
+        sqlite3_bind_int64(bewohner.get(), 1, id);
+        while (sqlite3_step(bewohner.get()) == SQLITE_ROW)
+            stored.bewohner.push_back({sqlite3_column_int64(bewohner.get(), 0), sqlite3_column_int64(bewohner.get(), 1),
+                                       sqlite3_column_double(bewohner.get(), 2)});
+        sqlite3_reset(bewohner.get());
+        sqlite3_bind_int64(einheiten.get(), 1, id);
+        while (sqlite3_step(einheiten.get()) == SQLITE_ROW) {
+            UnitValues row;
+            row.jahr = sqlite3_column_int64(einheiten.get(), 0);
+            for (int t = 0; t < 5; ++t)
+                row.einheiten[static_cast<std::size_t>(t)] = sqlite3_column_double(einheiten.get(), t + 1);
+            stored.einheiten.push_back(row);
+        }
+        sqlite3_reset(einheiten.get());
+        results.rows += stored.ledger.size() + stored.bewohner.size() + stored.einheiten.size();
+        if (!results.gemeinden.count(stored.pg)) {
+            std::vector<AgeValues> &rows = results.gemeinden[stored.pg];
+            sqlite3_bind_int64(gemeinde.get(), 1, stored.pg);
+            while (sqlite3_step(gemeinde.get()) == SQLITE_ROW)
+                rows.push_back({sqlite3_column_int64(gemeinde.get(), 0), sqlite3_column_int64(gemeinde.get(), 1),
+                                sqlite3_column_double(gemeinde.get(), 2)});
+            sqlite3_reset(gemeinde.get());
+        }
+        results.datasets.push_back(std::move(stored));
+    }
+    return results;
+}
+
+// A statement of the floor: prepared once, failures thrown.
+class FloorStatement
+{
+public:
+    FloorStatement(sqlite3 *db, const char *sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
+            throw ZuvaError(std::string("SQLite: ") + sqlite3_errmsg(db));
+    }
+    ~FloorStatement() { sqlite3_finalize(m_statement); }
+    FloorStatement(const FloorStatement &) = delete;
+    FloorStatement &operator=(const FloorStatement &) = delete;
+
+    FloorStatement &bind(int position, std::int64_t value)
+    {
+        sqlite3_bind_int64(m_statement, position, value);
+        return *this;
+    }
+    FloorStatement &bind(int position, double value)
+    {
+        sqlite3_bind_double(m_statement, position, value);
+        return *this;
+    }
+    FloorStatement &bind(int position, const std::string &value)
+    {
+        sqlite3_bind_text(m_statement, position, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+        return *this;
+    }
+    void run()
+    {
+        if (sqlite3_step(m_statement) != SQLITE_DONE) {
+            const std::string message = sqlite3_errmsg(m_db);
+            sqlite3_reset(m_statement);
+            throw ZuvaError("SQLite: " + message);
+        }
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+void execute(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw ZuvaError(std::string("SQLite: ") + sqlite3_errmsg(db));
+}
+
+// The stored rows written back, one row per statement, the municipality rows where
+// `municipalRowsWritten` says the run wrote them. Returns the seconds taken.
+double writeFloor(SqlDatabase &user, const StoredResults &results, const std::vector<int> &municipalRowsWritten)
 {
     const Clock::time_point start = Clock::now();
-    const double cpuStart = cpuSeconds();
-    SqlMasterData master(store.master());
-    std::vector<qlonglong> ids;
-    {
-        QSqlQuery query = store.user().exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
-        while (query.next())
-            ids.push_back(query.value(0).toLongLong());
-    }
-    BatchFigures figures;
-    for (const qlonglong id : ids) {
-        try {
-            CalculationService::calculate(store.user(), master, id);
-        } catch (const ZuvaError &) {
-            // Counted and reported; the remaining datasets are still measured.
-            ++figures.failed;
+    sqlite3 *db = user.handle();
+    FloorStatement bezugsjahr(db, "UPDATE [ZUVA] SET [Bezugsjahr] = ? WHERE [ID] = ?");
+    FloorStatement deleteLedger(db, "DELETE FROM [Auswertung] WHERE [ZUVA] = ?");
+    FloorStatement deleteBewohner(db, "DELETE FROM [bBvB] WHERE [ZUVA] = ?");
+    FloorStatement deleteEinheiten(db, "DELETE FROM [bWvB] WHERE [ZUVA] = ?");
+    FloorStatement deleteGemeinde(db, "DELETE FROM [gBvB] WHERE [PG] = ?");
+    FloorStatement ledger(db, "INSERT INTO [Auswertung] ([ZUVA], [Jahr], [Typ], [Bezeichnung], [Kostenträger], "
+                              "[Einnahme], [Ausgabe]) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    FloorStatement bewohner(db, "INSERT INTO [bBvB] ([ZUVA], [Alter], [Jahr], [Bewohner]) VALUES (?, ?, ?, ?)");
+    FloorStatement gemeinde(db, "INSERT INTO [gBvB] ([PG], [Alter], [Jahr], [Bewohner]) VALUES (?, ?, ?, ?)");
+    FloorStatement einheiten(db, "INSERT INTO [bWvB] ([ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)");
+
+    bool open = false;
+    Clock::time_point batchStart;
+    for (std::size_t d = 0; d < results.datasets.size(); ++d) {
+        const StoredDataset &stored = results.datasets[d];
+        if (!open) {
+            execute(db, "BEGIN IMMEDIATE");
+            open = true;
+            batchStart = Clock::now();
+        }
+        bezugsjahr.bind(1, stored.bezugsjahr).bind(2, stored.id).run();
+        deleteLedger.bind(1, stored.id).run();
+        deleteBewohner.bind(1, stored.id).run();
+        deleteEinheiten.bind(1, stored.id).run();
+        if (municipalRowsWritten[d] > 0) {
+            deleteGemeinde.bind(1, stored.pg).run();
+            for (const AgeValues &row : results.gemeinden.at(stored.pg))
+                gemeinde.bind(1, stored.pg).bind(2, row.alter).bind(3, row.jahr).bind(4, row.bewohner).run();
+        }
+        for (const AgeValues &row : stored.bewohner)
+            bewohner.bind(1, stored.id).bind(2, row.alter).bind(3, row.jahr).bind(4, row.bewohner).run();
+        for (const UnitValues &row : stored.einheiten) {
+            einheiten.bind(1, stored.id).bind(2, row.jahr);
+            for (int t = 0; t < 5; ++t)
+                einheiten.bind(3 + t, row.einheiten[static_cast<std::size_t>(t)]);
+            einheiten.run();
+        }
+        for (const LedgerValues &row : stored.ledger)
+            ledger.bind(1, stored.id)
+                .bind(2, row.jahr)
+                .bind(3, row.typ)
+                .bind(4, row.bezeichnung)
+                .bind(5, row.kostentraeger)
+                .bind(6, row.einnahme)
+                .bind(7, row.ausgabe)
+                .run();
+        if (Clock::now() - batchStart >= BatchCalculation::BatchDuration) {
+            execute(db, "COMMIT");
+            open = false;
         }
     }
-    figures.seconds = millisecondsSince(start) / 1000.0;
-    figures.cpuSeconds = cpuSeconds() - cpuStart;
-    return figures;
+    if (open)
+        execute(db, "COMMIT");
+    return secondsSince(start);
+}
+
+// INSERT INTO table (key, columns…) VALUES (?1, …), (?1, …), …: `rows` rows per statement, the key
+// bound once, as a statement of several rows costs SQLite less per row than one row per statement.
+class FloorBlock
+{
+public:
+    FloorBlock(sqlite3 *db, const char *table, const char *columns, int width, int rows)
+        : m_db(db), m_width(width)
+    {
+        std::string sql = std::string("INSERT INTO ") + table + " (" + columns + ") VALUES ";
+        for (int r = 0; r < rows; ++r) {
+            sql += r == 0 ? "(?1" : ", (?1";
+            for (int c = 0; c < width; ++c)
+                sql += ", ?" + std::to_string(2 + r * width + c);
+            sql += ")";
+        }
+        if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
+            throw ZuvaError(std::string("SQLite: ") + sqlite3_errmsg(db));
+    }
+    ~FloorBlock() { sqlite3_finalize(m_statement); }
+    FloorBlock(const FloorBlock &) = delete;
+    FloorBlock &operator=(const FloorBlock &) = delete;
+
+    void key(std::int64_t value) { sqlite3_bind_int64(m_statement, 1, value); }
+    void bind(int row, int column, std::int64_t value) { sqlite3_bind_int64(m_statement, position(row, column), value); }
+    void bind(int row, int column, double value) { sqlite3_bind_double(m_statement, position(row, column), value); }
+    void bind(int row, int column, const std::string &value)
+    {
+        sqlite3_bind_text(m_statement, position(row, column), value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    }
+    void run()
+    {
+        if (sqlite3_step(m_statement) != SQLITE_DONE) {
+            const std::string message = sqlite3_errmsg(m_db);
+            sqlite3_reset(m_statement);
+            throw ZuvaError("SQLite: " + message);
+        }
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    int position(int row, int column) const { return 2 + row * m_width + column; }
+
+    sqlite3 *m_db;
+    int m_width;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// Rows in blocks of the block statement's size, the rest one by one, in their order.
+template<typename Row, typename Bind>
+void insertInBlocks(FloorBlock &block, int blockRows, FloorBlock &single, std::int64_t key, const std::vector<Row> &rows,
+                    Bind bind)
+{
+    block.key(key);
+    single.key(key);
+    std::size_t i = 0;
+    for (; i + static_cast<std::size_t>(blockRows) <= rows.size(); i += static_cast<std::size_t>(blockRows)) {
+        for (int r = 0; r < blockRows; ++r)
+            bind(block, r, rows[i + static_cast<std::size_t>(r)]);
+        block.run();
+    }
+    for (; i < rows.size(); ++i) {
+        bind(single, 0, rows[i]);
+        single.run();
+    }
+}
+
+// The stored rows written back in blocks of several rows per statement (25 ledger rows, 20 rows of
+// residents or housing units), as the run writes them.
+double writeFloorInBlocks(SqlDatabase &user, const StoredResults &results, const std::vector<int> &municipalRowsWritten)
+{
+    const Clock::time_point start = Clock::now();
+    sqlite3 *db = user.handle();
+    FloorStatement bezugsjahr(db, "UPDATE [ZUVA] SET [Bezugsjahr] = ? WHERE [ID] = ?");
+    FloorStatement deleteLedger(db, "DELETE FROM [Auswertung] WHERE [ZUVA] = ?");
+    FloorStatement deleteBewohner(db, "DELETE FROM [bBvB] WHERE [ZUVA] = ?");
+    FloorStatement deleteEinheiten(db, "DELETE FROM [bWvB] WHERE [ZUVA] = ?");
+    FloorStatement deleteGemeinde(db, "DELETE FROM [gBvB] WHERE [PG] = ?");
+    const char *ledgerColumns = "[ZUVA], [Jahr], [Typ], [Bezeichnung], [Kostenträger], [Einnahme], [Ausgabe]";
+    const char *ageColumns = "[ZUVA], [Alter], [Jahr], [Bewohner]";
+    const char *municipalColumns = "[PG], [Alter], [Jahr], [Bewohner]";
+    const char *unitColumns = "[ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]";
+    FloorBlock ledger(db, "[Auswertung]", ledgerColumns, 6, 25), ledgerSingle(db, "[Auswertung]", ledgerColumns, 6, 1);
+    FloorBlock bewohner(db, "[bBvB]", ageColumns, 3, 20), bewohnerSingle(db, "[bBvB]", ageColumns, 3, 1);
+    FloorBlock gemeinde(db, "[gBvB]", municipalColumns, 3, 20), gemeindeSingle(db, "[gBvB]", municipalColumns, 3, 1);
+    FloorBlock einheiten(db, "[bWvB]", unitColumns, 6, 20), einheitenSingle(db, "[bWvB]", unitColumns, 6, 1);
+    const auto bindAge = [](FloorBlock &block, int r, const AgeValues &row) {
+        block.bind(r, 0, row.alter);
+        block.bind(r, 1, row.jahr);
+        block.bind(r, 2, row.bewohner);
+    };
+
+    bool open = false;
+    Clock::time_point batchStart;
+    for (std::size_t d = 0; d < results.datasets.size(); ++d) {
+        const StoredDataset &stored = results.datasets[d];
+        if (!open) {
+            execute(db, "BEGIN IMMEDIATE");
+            open = true;
+            batchStart = Clock::now();
+        }
+        bezugsjahr.bind(1, stored.bezugsjahr).bind(2, stored.id).run();
+        deleteLedger.bind(1, stored.id).run();
+        deleteBewohner.bind(1, stored.id).run();
+        deleteEinheiten.bind(1, stored.id).run();
+        if (municipalRowsWritten[d] > 0) {
+            deleteGemeinde.bind(1, stored.pg).run();
+            insertInBlocks(gemeinde, 20, gemeindeSingle, stored.pg, results.gemeinden.at(stored.pg), bindAge);
+        }
+        insertInBlocks(bewohner, 20, bewohnerSingle, stored.id, stored.bewohner, bindAge);
+        insertInBlocks(einheiten, 20, einheitenSingle, stored.id, stored.einheiten,
+                       [](FloorBlock &block, int r, const UnitValues &row) {
+                           block.bind(r, 0, row.jahr);
+                           for (int t = 0; t < 5; ++t)
+                               block.bind(r, 1 + t, row.einheiten[static_cast<std::size_t>(t)]);
+                       });
+        insertInBlocks(ledger, 25, ledgerSingle, stored.id, stored.ledger,
+                       [](FloorBlock &block, int r, const LedgerValues &row) {
+                           block.bind(r, 0, row.jahr);
+                           block.bind(r, 1, row.typ);
+                           block.bind(r, 2, row.bezeichnung);
+                           block.bind(r, 3, row.kostentraeger);
+                           block.bind(r, 4, row.einnahme);
+                           block.bind(r, 5, row.ausgabe);
+                       });
+        if (Clock::now() - batchStart >= BatchCalculation::BatchDuration) {
+            execute(db, "COMMIT");
+            open = false;
+        }
+    }
+    if (open)
+        execute(db, "COMMIT");
+    return secondsSince(start);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// A fresh copy of a database file, on disk before the clock starts: the system writing a copy of
+// 200 MB back in the background would slow down whatever is measured next.
+bool copyFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    QFile::remove(to + QStringLiteral("-wal"));
+    QFile::remove(to + QStringLiteral("-shm"));
+    if (!QFile::copy(from, to))
+        return false;
+    QFile copy(to);
+    return copy.open(QIODevice::ReadWrite) && fsync(copy.handle()) == 0;
+}
+
+// The real program: "zuva-cli calc --dir FOLDER --all" as its own process, output discarded.
+double timeCli(const QString &cli, const QString &folder)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const Clock::time_point start = Clock::now();
+    process.start(cli, {QStringLiteral("calc"), QStringLiteral("--dir"), folder, QStringLiteral("--all")});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw ZuvaError(QStringLiteral("„%1 calc --all“ ist fehlgeschlagen (%2 %3).")
+                            .arg(cli,
+                                 process.exitStatus() == QProcess::NormalExit ? QStringLiteral("Status")
+                                                                              : QStringLiteral("abgebrochen, Signal"))
+                            .arg(process.exitCode())
+                            .toStdString());
+    return secondsSince(start);
 }
 
 bool parseOptions(const QStringList &arguments, Options &options, QString &error)
@@ -619,16 +721,19 @@ bool parseOptions(const QStringList &arguments, Options &options, QString &error
             if (!nextValue(value))
                 return false;
             bool ok = false;
-            const int number = value.toInt(&ok);
-            if (!ok || number < 1) {
+            const int parsed = value.toInt(&ok);
+            if (!ok || parsed < 1) {
                 error = QStringLiteral("%1 erwartet eine ganze Zahl ab 1, nicht „%2“.").arg(argument, value);
                 return false;
             }
-            target = number;
+            target = parsed;
             return true;
         };
         if (argument == QLatin1String("--master")) {
             if (!nextValue(options.master))
+                return false;
+        } else if (argument == QLatin1String("--cli")) {
+            if (!nextValue(options.cli))
                 return false;
         } else if (argument == QLatin1String("--datasets")) {
             if (!positive(options.datasets))
@@ -644,154 +749,163 @@ bool parseOptions(const QStringList &arguments, Options &options, QString &error
     return true;
 }
 
-QString verdict(bool reached)
+struct Scenario
 {
-    return reached ? QStringLiteral("erreicht") : QStringLiteral("VERFEHLT");
-}
+    QString title;
+    QString startFile; // the user database the scenario starts from
+    std::vector<int> municipalRowsWritten;
+    std::vector<double> run, runCpu, floor, floorCpu, blocks, blocksCpu, cli;
+};
 
 int runBenchmark(const Options &options, QTextStream &out)
 {
     if (!QFileInfo::exists(options.master))
-        throw ZuvaError(QStringLiteral("Die Stammdatenbank „%1“ gibt es nicht (--master PFAD).")
-                            .arg(options.master)
-                            .toStdString());
+        throw ZuvaError(QStringLiteral("Die Stammdatenbank „%1“ gibt es nicht (--master PFAD).").arg(options.master).toStdString());
     QTemporaryDir dir;
     if (!dir.isValid())
         throw ZuvaError("Der temporäre Ordner kann nicht angelegt werden.");
-    const QString masterCopy = dir.filePath(QString::fromLatin1(ZuvaStore::MasterFileName));
-    if (!QFile::copy(options.master, masterCopy))
-        throw ZuvaError(QStringLiteral("„%1“ kann nicht nach „%2“ kopiert werden.")
-                            .arg(options.master, masterCopy)
-                            .toStdString());
+    const QString work = dir.filePath(QStringLiteral("messung"));
+    QDir().mkpath(work);
+    if (!QFile::copy(options.master, QDir(work).filePath(QString::fromLatin1(ZuvaStore::MasterFileName))))
+        throw ZuvaError("Die Stammdatenbank kann nicht in den temporären Ordner kopiert werden.");
+    const QString userFile = QDir(work).filePath(QString::fromLatin1(ZuvaStore::UserFileName));
+    const QString inputsFile = dir.filePath(QStringLiteral("eingaben.db"));
+    const QString calculatedFile = dir.filePath(QStringLiteral("berechnet.db"));
 
-    ZuvaStore store(dir.path());
-    SqlDatabase &user = store.user();
-    const Municipality municipality = completeMunicipality(store.master());
-    QStringList unsetColumns;
-    const qlonglong id = insertDataset(user, municipality, unsetColumns);
-
-    out << QStringLiteral("ZUVA – Messung des Berechnungslaufs\n");
+    out << QStringLiteral("ZUVA – Messung von „zuva-cli calc --all“ gegen die Untergrenze von SQLite\n");
     out << QStringLiteral("Stammdatenbank: %1\n").arg(QFileInfo(options.master).absoluteFilePath());
-    out << QStringLiteral("Gemeinde: %1 %2\n").arg(municipality.pg).arg(municipality.name);
-    if (!unsetColumns.isEmpty())
-        out << QStringLiteral("Hinweis: ohne Messwert (Vorgabewert der Tabelle): %1\n")
-                   .arg(unsetColumns.join(QStringLiteral(", ")));
+    out.flush();
 
-    // 1. The run, with the reference data read anew each time (a single "Berechnen") and kept.
-    ResultWriter::Counts counts;
-    const Figures fresh = summarize(repeat(options.runs, [&] {
+    // The inputs, then the results of a first run and of a recalculation, which also say where the
+    // run writes municipality rows.
+    std::vector<std::int64_t> ids;
+    Scenario neu;
+    neu.title = QStringLiteral("Neue Datenbank (noch keine Ergebnisse)");
+    neu.startFile = inputsFile;
+    Scenario wieder;
+    wieder.title = QStringLiteral("Neuberechnung (alle Ergebnisse ersetzt)");
+    wieder.startFile = calculatedFile;
+    StoredResults stored;
+    {
+        const Clock::time_point start = Clock::now();
+        ZuvaStore store(work);
+        createDatasets(store.user(), municipalities(store.master()), options.datasets);
+        ids = datasetIds(store.user());
+        out << QStringLiteral("%1 verschiedene Datensätze angelegt (%2 s)\n").arg(ids.size()).arg(number(secondsSince(start)));
+    }
+    if (!copyFile(userFile, inputsFile))
+        throw ZuvaError("Die Eingabedatenbank kann nicht kopiert werden.");
+    {
+        ZuvaStore store(work);
+        const RunFigures first = calculateAll(store, ids);
+        const RunFigures second = calculateAll(store, ids);
+        if (first.failed > 0 || second.failed > 0)
+            throw ZuvaError(std::to_string(first.failed + second.failed) + " Datensätze ließen sich nicht berechnen.");
+        neu.municipalRowsWritten = first.municipalRowsWritten;
+        wieder.municipalRowsWritten = second.municipalRowsWritten;
+        stored = readStored(store.user(), ids);
+
+        // The parts of a run that are no writing, for a look at where the time goes.
         SqlMasterData master(store.master());
-        counts = CalculationService::calculate(user, master, id);
-    }));
-    SqlMasterData sharedMaster(store.master());
-    const Figures shared =
-        summarize(repeat(options.runs, [&] { counts = CalculationService::calculate(user, sharedMaster, id); }));
-    Split split;
-    for (int i = 0; i < WarmUps + options.runs; ++i)
-        splitRun(user, sharedMaster, id, municipality.pg, split);
+        DatasetReader reader(store.user());
+        std::vector<DatasetInput> inputs;
+        Clock::time_point start = Clock::now();
+        for (const std::int64_t id : ids)
+            inputs.push_back(reader.read(id));
+        const double reading = secondsSince(start);
+        for (const DatasetInput &input : inputs)
+            Berechnungslauf(input, master); // reference data read once, as in a run
+        start = Clock::now();
+        for (const DatasetInput &input : inputs)
+            Berechnungslauf(input, master);
+        const double computing = secondsSince(start);
+        out << QStringLiteral("Je Datensatz: Eingaben lesen %1 ms, rechnen %2 ms\n")
+                   .arg(number(reading * 1000.0 / static_cast<double>(ids.size()), 3),
+                        number(computing * 1000.0 / static_cast<double>(ids.size()), 3));
+    }
+    if (!copyFile(userFile, calculatedFile))
+        throw ZuvaError("Die berechnete Datenbank kann nicht kopiert werden.");
 
-    out << QStringLiteral("Ein Lauf schreibt: Auswertung %1, bBvB %2, gBvB %3, bWvB %4 Zeilen\n")
-               .arg(counts.auswertung)
-               .arg(counts.bBvB)
-               .arg(counts.gBvB)
-               .arg(counts.bWvB);
-    out << QStringLiteral("Wiederholungen: %1 nach %2 Aufwärmläufen; Angaben Median / Minimum\n\n")
-               .arg(options.runs)
-               .arg(WarmUps);
-    out << QStringLiteral("1. Berechnungslauf (CalculationService::calculate, eine Transaktion)\n");
-    out << QStringLiteral("   Stammdaten je Lauf neu gelesen:   %1 / %2\n").arg(ms(fresh.median), ms(fresh.min));
-    out << QStringLiteral("   Stammdaten gemeinsam:             %1 / %2\n").arg(ms(shared.median), ms(shared.min));
-    auto median = [&](std::vector<double> &samples) {
-        samples.erase(samples.begin(), samples.begin() + WarmUps);
-        return ms(summarize(samples).median);
+    const auto sum = [](const std::vector<int> &values) {
+        long long total = 0;
+        for (const int value : values)
+            total += value;
+        return total;
     };
-    out << QStringLiteral("   Aufteilung (gemeinsam, Median):   Lesen %1, Rechnen %2, Löschen %3, Schreiben %4, "
-                          "Commit %5\n")
-               .arg(median(split.read), median(split.compute), median(split.remove), median(split.write),
-                    median(split.commit));
+    out << QStringLiteral("Ein Lauf schreibt %1 Ergebniszeilen (Auswertung, bBvB, bWvB), dazu gBvB: %2 Zeilen in einer "
+                          "neuen Datenbank, %3 bei der Neuberechnung (unveränderte bleiben stehen)\n")
+               .arg(stored.rows)
+               .arg(sum(neu.municipalRowsWritten))
+               .arg(sum(wieder.municipalRowsWritten));
+    out << QStringLiteral("Wiederholungen: %1, Lauf und Untergrenze abwechselnd, je auf einer frischen Kopie; Median\n\n")
+               .arg(options.runs);
+    out.flush();
 
-    // 2. The floor: the same rows into the same tables, prepared and bound, in one transaction.
-    const std::vector<StoredRows> stored = readStoredRows(user, id, municipality.pg);
-    const std::array<int, 4> expected = {counts.auswertung, counts.bBvB, counts.gBvB, counts.bWvB};
-    for (std::size_t t = 0; t < stored.size(); ++t)
-        if (static_cast<int>(stored[t].rows.size()) != expected[t])
-            throw ZuvaError(QStringLiteral("Tabelle %1 enthält %2 statt %3 Ergebniszeilen.")
-                                .arg(stored[t].table)
-                                .arg(stored[t].rows.size())
-                                .arg(expected[t])
-                                .toStdString());
-    const Figures floor = summarize(repeat(
-        options.runs,
-        [&] {
-            WriteTransaction transaction(user);
-            for (const StoredRows &table : stored) {
-                QSqlQuery insert = user.prepare(table.insertSql);
-                for (const std::vector<QVariant> &row : table.rows) {
-                    for (std::size_t c = 0; c < row.size(); ++c)
-                        insert.bindValue(static_cast<int>(c), row[c]);
-                    SqlDatabase::run(insert);
+    QString cli = options.cli;
+    if (cli.isEmpty()) {
+        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zuva-cli"));
+        if (QFileInfo(beside).isExecutable())
+            cli = beside;
+    }
+
+    for (int r = 0; r < options.runs; ++r) {
+        for (Scenario *scenario : {&neu, &wieder}) {
+            // Changing which goes first cancels a drift of the machine's speed.
+            for (int turn = 0; turn < 3; ++turn) {
+                const int kind = (turn + r) % 3;
+                if (!copyFile(scenario->startFile, userFile))
+                    throw ZuvaError("Die Ausgangsdatenbank kann nicht kopiert werden.");
+                ZuvaStore store(work);
+                const double cpuStart = cpuSeconds();
+                if (kind == 0) {
+                    const RunFigures figures = calculateAll(store, ids);
+                    scenario->run.push_back(figures.seconds);
+                    scenario->runCpu.push_back(figures.cpu);
+                } else if (kind == 1) {
+                    scenario->floor.push_back(writeFloor(store.user(), stored, scenario->municipalRowsWritten));
+                    scenario->floorCpu.push_back(cpuSeconds() - cpuStart);
+                } else {
+                    scenario->blocks.push_back(writeFloorInBlocks(store.user(), stored, scenario->municipalRowsWritten));
+                    scenario->blocksCpu.push_back(cpuSeconds() - cpuStart);
                 }
             }
-            transaction.commit();
-        },
-        [&] {
-            WriteTransaction transaction(user);
-            deleteResults(user, id, municipality.pg);
-            transaction.commit();
-        }));
-    out << QStringLiteral("\n2. Untergrenze (dieselben Zeilen einfügen, BEGIN IMMEDIATE … COMMIT)\n");
-    out << QStringLiteral("   Qt Sql, eine Zeile je Anweisung:  %1 / %2\n").arg(ms(floor.median), ms(floor.min));
-#ifdef ZUVA_BENCH_SQLITE_API
-    const Figures sqliteFloor = summarize(repeat(
-        options.runs,
-        [&] {
-            WriteTransaction transaction(user);
-            insertThroughSqliteApi(user, stored);
-            transaction.commit();
-        },
-        [&] {
-            WriteTransaction transaction(user);
-            deleteResults(user, id, municipality.pg);
-            transaction.commit();
-        }));
-    out << QStringLiteral("   SQLite direkt (zum Vergleich):    %1 / %2\n")
-               .arg(ms(sqliteFloor.median), ms(sqliteFloor.min));
-#endif
+            if (!cli.isEmpty()) {
+                if (!copyFile(scenario->startFile, userFile))
+                    throw ZuvaError("Die Ausgangsdatenbank kann nicht kopiert werden.");
+                { ZuvaStore opened(work); } // the upgrade check done, as for the others
+                scenario->cli.push_back(timeCli(cli, work));
+            }
+        }
+    }
 
-    // 3. The ratio of the medians; the single run reads its reference data itself, as one
-    // "Berechnen" in the editor does.
-    const double ratio = fresh.median / floor.median;
-    const double sharedRatio = shared.median / floor.median;
-    out << QStringLiteral("\n3. Verhältnis Lauf/Untergrenze: %1 (Ziel ≤ 1,5) – %2\n")
-               .arg(QString::number(ratio, 'f', 2), verdict(ratio <= 1.5));
-    out << QStringLiteral("   mit gemeinsamen Stammdaten:  %1 – %2\n")
-               .arg(QString::number(sharedRatio, 'f', 2), verdict(sharedRatio <= 1.5));
+    const double n = static_cast<double>(ids.size());
+    bool reached = true;
+    for (const Scenario *scenario : {&neu, &wieder}) {
+        const double run = median(scenario->run);
+        const double single = median(scenario->floor);
+        const double blocks = median(scenario->blocks);
+        // The floor is the faster way of the two.
+        const double floor = std::min(single, blocks);
+        const double ratio = run / floor;
+        out << scenario->title << '\n';
+        out << QStringLiteral("   SQLite, eine Zeile je Anweisung:         %1 s  (%2 ms je Datensatz, Prozessorzeit %3 ms)\n")
+                   .arg(number(single), number(single * 1000.0 / n), number(median(scenario->floorCpu) * 1000.0 / n));
+        out << QStringLiteral("   SQLite, mehrere Zeilen je Anweisung:     %1 s  (%2 ms je Datensatz, Prozessorzeit %3 ms)\n")
+                   .arg(number(blocks), number(blocks * 1000.0 / n), number(median(scenario->blocksCpu) * 1000.0 / n));
+        out << QStringLiteral("   calc --all im Programm:                  %1 s  (%2 ms je Datensatz, Prozessorzeit %3 ms)\n")
+                   .arg(number(run), number(run * 1000.0 / n), number(median(scenario->runCpu) * 1000.0 / n));
+        out << QStringLiteral("   Verhältnis Lauf/Untergrenze (schnellere): %1\n").arg(number(ratio));
+        if (!scenario->cli.empty())
+            out << QStringLiteral("   zuva-cli als eigener Prozess:            %1 s  (Verhältnis %2, mit Programmstart und Ausgabe)\n")
+                       .arg(number(median(scenario->cli)), number(median(scenario->cli) / floor));
+        out << '\n';
+        if (scenario == &wieder)
+            reached = ratio <= 1.15;
+    }
+    out << QStringLiteral("Ziel: Neuberechnung höchstens 1,15 × Untergrenze – %1\n")
+               .arg(reached ? QStringLiteral("erreicht") : QStringLiteral("VERFEHLT"));
     out.flush();
-
-    // 4. A whole database of datasets, recalculated in a row.
-    const int n = options.datasets;
-    const Clock::time_point copyStart = Clock::now();
-    copyDataset(user, id, n - 1);
-    const double copySeconds = millisecondsSince(copyStart) / 1000.0;
-    const BatchFigures cli = calculateAllLikeCli(store);
-    const BatchFigures separate = calculateAllSeparately(store);
-    out << QStringLiteral("\n4. %1 Datensätze nacheinander (angelegt in %2 s)\n")
-               .arg(n)
-               .arg(QString::number(copySeconds, 'f', 2));
-    auto line = [&](const QString &label, const BatchFigures &figures) {
-        const double perDataset = figures.seconds * 1000.0 / n;
-        out << QStringLiteral("   %1 %2 s, %3 je Datensatz (Ziel ≤ 20 ms) – %4; Prozessorzeit %5 je Datensatz\n")
-                   .arg(label, QString::number(figures.seconds, 'f', 2), ms(perDataset), verdict(perDataset <= 20.0),
-                        ms(figures.cpuSeconds * 1000.0 / n));
-    };
-    line(QStringLiteral("wie „zuva-cli calc --all“ (Stapel je %1 ms):").arg(CliBatchMilliseconds), cli);
-    line(QStringLiteral("je Datensatz eine Transaktion:             "), separate);
-    if (cli.failed > 0 || separate.failed > 0)
-        out << QStringLiteral("   FEHLER: %1 bzw. %2 Datensätze nicht berechnet\n")
-                   .arg(cli.failed)
-                   .arg(separate.failed);
-    out.flush();
-    return cli.failed > 0 || separate.failed > 0 ? 1 : 0;
+    return 0;
 }
 
 } // namespace
@@ -805,12 +919,10 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     zuva::Options options;
-    options.master = QDir(QCoreApplication::applicationDirPath())
-                         .filePath(QString::fromLatin1(zuva::ZuvaStore::MasterFileName));
+    options.master = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(zuva::ZuvaStore::MasterFileName));
     QString error;
     if (!zuva::parseOptions(QCoreApplication::arguments(), options, error)) {
-        err << error << '\n'
-            << QStringLiteral("Aufruf: bench_calc [--master PFAD] [--datasets N] [--runs N]\n");
+        err << error << '\n' << QStringLiteral("Aufruf: bench_calc [--master PFAD] [--datasets N] [--runs N] [--cli PFAD]\n");
         return 2;
     }
     try {

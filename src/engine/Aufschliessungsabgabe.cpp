@@ -13,7 +13,7 @@ namespace zuva {
 double Berechnungslaenge(const Berechnungskontext &ctx, const std::string &typ, double anteil)
 {
     const double g = GrundstuecksFlaeche(ctx, typ);
-    const std::string spalte = "bgGstFl_" + typ;
+    const std::string &spalte = spalteJeTyp("bgGstFl_", bebauungstypIndex(typ));
     pruefeTeiler(g, "Grundstücksgröße", typ, spalte);
     pruefeWurzel(g, "Grundstücksgröße", typ, spalte);
     const double n = ctx.feldDouble("bgFlBaulandNetto") / g * (anteil / 100.0);
@@ -47,7 +47,7 @@ void BerechneAufschliessungsabgabe(Berechnungskontext &ctx)
     for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
         for (const BebauungZeile &zeile : bebauung) {
             const std::string typ = fieldAsString(zeile.bbTyp);
-            const double anteil = static_cast<double>(fieldAsInt(zeile.bbAnteil, "Bebauung.bbAnteil"));
+            const double anteil = static_cast<double>(fieldAsInt(zeile.bbAnteil, ctx.quelle("Bebauung", "bbAnteil")));
             const double laenge = Berechnungslaenge(ctx, typ, anteil);
             const double fertig = BesiedelungsAnteil(ctx, jahr, typ);
             const double satz = AufschlSatzBauklasse(ctx, fieldAsString(zeile.bbBauklasse));

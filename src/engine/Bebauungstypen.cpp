@@ -1,8 +1,10 @@
 #include "Bebauungstypen.h"
 
 #include "Berechnungskontext.h"
+#include "MessageText.h"
 #include "ZuvaError.h"
 
+#include <array>
 #include <cmath>
 
 namespace zuva {
@@ -19,30 +21,52 @@ namespace {
 
 [[noreturn]] void unbekannterTyp(const std::string &code)
 {
-    throw ZuvaError("Unbekannter Bebauungstyp: " + code);
+    throw ZuvaError("Unbekannter Bebauungstyp: " + shortenedForMessage(code));
 }
 
 } // namespace
 
-void pruefeTeiler(double wert, const std::string &bezeichnung, const std::string &code, const std::string &spalte)
+const std::string &spalteJeTyp(std::string_view praefix, int typIndex)
 {
-    if (wert == 0.0)
-        throw ZuvaError("Die " + bezeichnung + " für den Bebauungstyp " + code + " (" + spalte
-                        + ") ist 0. Bitte einen Wert größer als 0 eingeben.");
+    // Built once: the engine reads these columns for every building-mix row in every year.
+    struct Spalten
+    {
+        const char *praefix;
+        std::array<std::string, 5> namen;
+    };
+    static const std::array<Spalten, 4> spalten = [] {
+        std::array<Spalten, 4> built = {{{"bgGstFl_", {}}, {"bgNutzFl_", {}}, {"gsGebWert", {}}, {"gsSteuermesszahl", {}}}};
+        for (Spalten &art : built)
+            for (std::size_t t = 0; t < Bebauungstypen.size(); ++t)
+                art.namen[t] = std::string(art.praefix) + Bebauungstypen[t];
+        return built;
+    }();
+    for (const Spalten &art : spalten)
+        if (praefix == art.praefix)
+            return art.namen.at(static_cast<std::size_t>(typIndex));
+    throw ZuvaError("Unbekannte Spaltengruppe " + std::string(praefix));
 }
 
-void pruefeWurzel(double wert, const std::string &bezeichnung, const std::string &code, const std::string &spalte)
+void pruefeTeiler(double wert, std::string_view bezeichnung, std::string_view code, std::string_view spalte)
+{
+    if (wert == 0.0)
+        throw ZuvaError("Die " + std::string(bezeichnung) + " für den Bebauungstyp " + std::string(code) + " ("
+                        + std::string(spalte) + ") ist 0. Bitte einen Wert größer als 0 eingeben.");
+}
+
+void pruefeWurzel(double wert, std::string_view bezeichnung, std::string_view code, std::string_view spalte)
 {
     if (wert < 0.0)
-        throw ZuvaError("Die " + bezeichnung + " für den Bebauungstyp " + code + " (" + spalte
-                        + ") ist negativ. Bitte einen Wert größer als 0 eingeben.");
+        throw ZuvaError("Die " + std::string(bezeichnung) + " für den Bebauungstyp " + std::string(code) + " ("
+                        + std::string(spalte) + ") ist negativ. Bitte einen Wert größer als 0 eingeben.");
 }
 
 double GrundstuecksFlaeche(const Berechnungskontext &ctx, const std::string &code)
 {
-    if (bebauungstypIndex(code) < 0)
+    const int index = bebauungstypIndex(code);
+    if (index < 0)
         unbekannterTyp(code);
-    return ctx.feldDouble("bgGstFl_" + code);
+    return ctx.feldDouble(spalteJeTyp("bgGstFl_", index));
 }
 
 double NutzFlaeche(const Berechnungskontext &ctx, const std::string &code, bool mitWand)
@@ -50,7 +74,7 @@ double NutzFlaeche(const Berechnungskontext &ctx, const std::string &code, bool 
     const int index = bebauungstypIndex(code);
     if (index < 0 || code == "GWB")
         unbekannterTyp(code);
-    const std::string spalte = "bgNutzFl_" + code;
+    const std::string &spalte = spalteJeTyp("bgNutzFl_", index);
     const double a = ctx.feldDouble(spalte);
     if (!mitWand)
         return a;
@@ -69,7 +93,7 @@ double BesiedelungsAnteil(const Berechnungskontext &ctx, int jahr, const std::st
     const FieldValue *wert = ctx.besiedelungsWert(jahr, bebauungstypIndex(code));
     if (wert == nullptr)
         return 0.0;
-    return fieldAsDouble(*wert, "Besiedelung." + code) / 100.0;
+    return fieldAsDouble(*wert, ctx.quelle("Besiedelung", code)) / 100.0;
 }
 
 double WohneinheitenZeile(const Berechnungskontext &ctx, const std::string &code, double anteil)
@@ -78,7 +102,7 @@ double WohneinheitenZeile(const Berechnungskontext &ctx, const std::string &code
     const double netto = ctx.feldDouble("bgFlBaulandNetto");
     double e = 0.0;
     if (code != "GWB") {
-        pruefeTeiler(g, "Grundstücksgröße", code, "bgGstFl_" + code);
+        pruefeTeiler(g, "Grundstücksgröße", code, spalteJeTyp("bgGstFl_", bebauungstypIndex(code)));
         e = netto / g;
     } else {
         const double nutzflaeche = ctx.feldDouble("bgNutzFl_GWB");

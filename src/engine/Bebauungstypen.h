@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zuva {
 
@@ -25,7 +26,11 @@ double WohneinheitenZeile(const Berechnungskontext &ctx, const std::string &code
 
 // Stops the run with a message naming the type and the input if a value the engine divides by is 0,
 // or takes the square root of is negative.
-void pruefeTeiler(double wert, const std::string &bezeichnung, const std::string &code, const std::string &spalte);
-void pruefeWurzel(double wert, const std::string &bezeichnung, const std::string &code, const std::string &spalte);
+void pruefeTeiler(double wert, std::string_view bezeichnung, std::string_view code, std::string_view spalte);
+void pruefeWurzel(double wert, std::string_view bezeichnung, std::string_view code, std::string_view spalte);
+
+// The dataset column of a per-type input: the prefix ("bgGstFl_", "bgNutzFl_", "gsGebWert",
+// "gsSteuermesszahl") followed by the code of the type with this index in Bebauungstypen.
+const std::string &spalteJeTyp(std::string_view praefix, int typIndex);
 
 } // namespace zuva

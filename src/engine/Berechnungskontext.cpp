@@ -9,7 +9,7 @@ namespace zuva {
 
 namespace {
 
-bool equalsIgnoringAsciiCase(const std::string &a, const std::string &b)
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size()
            && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -23,34 +23,67 @@ Berechnungskontext::Berechnungskontext(const DatasetInput &dataset, MasterData &
     : m_dataset(dataset), m_master(master)
 {
     m_result.zuva = dataset.id;
+    // A run books a few thousand rows (own-funds counter-rows included); room for them at once
+    // spares growing the ledger step by step.
+    m_result.ledger.reserve(4096);
     m_besiedelungZeile.fill(-1);
     for (std::size_t row = 0; row < dataset.besiedelung.size(); ++row) {
-        const std::int64_t jahr = fieldAsInt(dataset.besiedelung[row].jahr, "Besiedelung.Jahr");
+        const std::int64_t jahr = fieldAsYear(dataset.besiedelung[row].jahr, quelle("Besiedelung", "Jahr"));
         if (jahr >= 1 && jahr <= AnzahlJahre && m_besiedelungZeile[static_cast<std::size_t>(jahr)] < 0)
             m_besiedelungZeile[static_cast<std::size_t>(jahr)] = static_cast<int>(row);
     }
 }
 
-const FieldValue &Berechnungskontext::DatensatzFeld(const std::string &column) const
+const FieldValue *Berechnungskontext::feld(const DatasetInput &dataset, std::string_view column)
 {
-    const auto found = m_dataset.record.find(column);
-    if (found != m_dataset.record.end())
-        return found->second;
+    const auto found = dataset.record.find(column);
+    if (found != dataset.record.end())
+        return &found->second;
     // SQLite matches column names without regard to ASCII letter case.
-    for (const auto &[name, value] : m_dataset.record)
+    for (const auto &[name, value] : dataset.record)
         if (equalsIgnoringAsciiCase(name, column))
-            return value;
-    throw ZuvaError("Die Spalte " + column + " fehlt in der Tabelle ZUVA.");
+            return &value;
+    return nullptr;
 }
 
-double Berechnungskontext::feldDouble(const std::string &column) const
+const FieldValue &Berechnungskontext::DatensatzFeld(std::string_view column) const
 {
-    return fieldAsDouble(DatensatzFeld(column), column);
+    if (const FieldValue *value = feld(m_dataset, column))
+        return *value;
+    throw ZuvaError("Die Spalte " + std::string(column) + " fehlt in der Tabelle ZUVA.");
 }
 
-std::int64_t Berechnungskontext::feldInt(const std::string &column) const
+double Berechnungskontext::feldDouble(std::string_view column) const
 {
-    return fieldAsInt(DatensatzFeld(column), column);
+    return fieldAsDouble(DatensatzFeld(column), quelle("ZUVA", column));
+}
+
+std::int64_t Berechnungskontext::feldInt(std::string_view column) const
+{
+    return fieldAsInt(DatensatzFeld(column), quelle("ZUVA", column));
+}
+
+std::int64_t Berechnungskontext::feldJahr(std::string_view column) const
+{
+    return fieldAsYear(DatensatzFeld(column), quelle("ZUVA", column));
+}
+
+const Berechnungskontext::Ergebnistyp *Berechnungskontext::ergebnistyp(std::string_view typ)
+{
+    // Texts of the run are compared by their place in the pool.
+    for (const auto &[text, eintrag] : m_ergebnistypen)
+        if (text.data() == typ.data() && text.size() == typ.size())
+            return eintrag ? &*eintrag : nullptr;
+    std::optional<Ergebnistyp> eintrag;
+    if (const ResultType *resultType = m_master.resultType(std::string(typ))) {
+        eintrag.emplace();
+        eintrag->typ = typ;
+        for (const auto &[kostentraeger, anteil] : resultType->shares)
+            eintrag->anteile.emplace_back(text(kostentraeger), anteil);
+    }
+    m_ergebnistypen.emplace_back(typ, std::move(eintrag));
+    const auto &added = m_ergebnistypen.back().second;
+    return added ? &*added : nullptr;
 }
 
 const FieldValue *Berechnungskontext::besiedelungsWert(int jahr, int typIndex) const

@@ -4,6 +4,8 @@
 #include "EngineItems.h"
 #include "ZuvaError.h"
 
+#include <cmath>
+
 namespace zuva {
 
 namespace {
@@ -13,7 +15,33 @@ int bezugsjahr(MasterData &master)
     const std::optional<std::string> wert = master.referenceYearValue();
     if (!wert)
         return StandardBezugsjahr;
-    return static_cast<int>(fieldAsInt(FieldValue(*wert), "FeldWerte.Wert (Bezugsjahr)"));
+    // A calendar year.
+    return static_cast<int>(fieldAsIntInRange(FieldValue(*wert), {"FeldWerte", "Wert", 0, "Tabelle ZUVA, Feld Bezugsjahr"},
+                                              1, 9999));
+}
+
+[[noreturn]] void nichtEndlich(const RunResult &result, const std::string &was, int jahr)
+{
+    throw ZuvaError(was + " im Jahr " + std::to_string(jahr) + " des Datensatzes " + std::to_string(result.zuva)
+                    + " ist keine endliche Zahl: die Eingaben sind zu groß für die Berechnung. Bitte die Werte prüfen.");
+}
+
+// The ledger is checked as it is booked; the population figures are sums of products of inputs
+// and reference data, which overflow only for absurdly large inputs, and are checked once here.
+void pruefeBevoelkerung(const RunResult &result)
+{
+    for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
+        const auto j = static_cast<std::size_t>(jahr - 1);
+        for (std::size_t typ = 0; typ < Bebauungstypen.size(); ++typ)
+            if (!std::isfinite(result.wohneinheiten.einheiten[j][typ]))
+                nichtEndlich(result, std::string("Die Zahl der Wohneinheiten ") + Bebauungstypen[typ], jahr);
+        for (int alter = 0; alter < AreaResidents::Ages; ++alter)
+            if (!std::isfinite(result.bewohner.bewohner[static_cast<std::size_t>(alter)][j]))
+                nichtEndlich(result, "Die Zahl der Bewohner im Alter " + std::to_string(alter), jahr);
+    }
+    for (const MunicipalResidentRow &row : result.gemeinde)
+        if (!std::isfinite(row.bewohner))
+            nichtEndlich(result, "Die Bevölkerung der Gemeinde im Alter " + std::to_string(row.alter), row.jahr);
 }
 
 } // namespace
@@ -36,6 +64,7 @@ RunResult Berechnungslauf(const DatasetInput &dataset, MasterData &master)
     BerechneZinsen(ctx);
     UebernehmeSonderausgaben(ctx);
 
+    pruefeBevoelkerung(ctx.result());
     return std::move(ctx.result());
 }
 

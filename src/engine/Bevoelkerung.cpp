@@ -36,7 +36,7 @@ void BerechneWohneinheitenBewohner(Berechnungskontext &ctx)
     for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
         for (std::size_t zeile = 0; zeile < bebauung.size(); ++zeile) {
             const std::string typ = fieldAsString(bebauung[zeile].bbTyp);
-            const double anteil = static_cast<double>(fieldAsInt(bebauung[zeile].bbAnteil, "Bebauung.bbAnteil"));
+            const double anteil = static_cast<double>(fieldAsInt(bebauung[zeile].bbAnteil, ctx.quelle("Bebauung", "bbAnteil")));
             const double einheiten = WohneinheitenZeile(ctx, typ, anteil);
             const double fertig = BesiedelungsAnteil(ctx, jahr, typ);
             bestand[zeile] = bestand[zeile] + einheiten * fertig;

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +48,7 @@ struct SonderausgabeZeile
 struct DatasetInput
 {
     std::int64_t id = 0;
-    std::map<std::string, FieldValue> record; // every column of the dataset's row in ZUVA
+    std::map<std::string, FieldValue, std::less<>> record; // every column of the dataset's row in ZUVA
     std::vector<BebauungZeile> bebauung;
     std::vector<BesiedelungZeile> besiedelung;
     std::vector<SonderausgabeZeile> sonderausgaben;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace zuva {
 
 class Berechnungskontext;
+
+// The result types the items book under; interest books under every type of Auswertung_Typen.
+inline constexpr std::array<const char *, 6> GebuchteErgebnistypen = {
+    "öffentliches Gut", "Kanal", "Wasser", "sonstige Leitungen", "Finanzausgleich", "soz. Infrastruktur Erhaltung"};
 
 // The engine items of a calculation run, called in this order by Berechnungslauf. Each reads the
 // dataset and the reference data through the context and books into its result.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace zuva {
 
@@ -14,13 +14,14 @@ inline constexpr const char *EigenmittelBezeichnung = "Eigenmittel";
 // shares in percent (every positive share books its part; zero, negative and empty shares book
 // nothing). With an own-funds percentage above 0 each bearer's row gets an "Eigenmittel"
 // counter-row on the opposite side. A result type unknown to Auswertung_Typen stops the run with
-// "Unbekannter Typ " and the type; nothing is written then.
-void BucheErgebnis(Berechnungskontext &ctx, std::int64_t jahr, const std::string &typ, const std::string &bezeichnung,
+// "Unbekannter Typ " and the type; nothing is written then. An amount that is no finite number
+// stops the run with a message naming the label, the year and the dataset.
+void BucheErgebnis(Berechnungskontext &ctx, std::int64_t jahr, std::string_view typ, std::string_view bezeichnung,
                    bool istEinnahme, double betrag, double eigenmittelProzent);
 
 // The row writer of one booking for one cost bearer: an amount of exactly 0 writes nothing.
-void SchreibeErgebniszeile(Berechnungskontext &ctx, std::int64_t jahr, const std::string &typ,
-                           const std::string &bezeichnung, bool istEinnahme, double eigenmittelProzent,
-                           const std::string &kostentraeger, double anteilsbetrag);
+void SchreibeErgebniszeile(Berechnungskontext &ctx, std::int64_t jahr, std::string_view typ, std::string_view bezeichnung,
+                           bool istEinnahme, double eigenmittelProzent, std::string_view kostentraeger,
+                           double anteilsbetrag);
 
 } // namespace zuva

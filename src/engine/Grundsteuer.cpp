@@ -2,6 +2,7 @@
 #include "Berechnungskontext.h"
 #include "EngineItems.h"
 #include "Ergebnisbuchung.h"
+#include "MessageText.h"
 #include "ZuvaError.h"
 
 namespace zuva {
@@ -11,13 +12,13 @@ namespace {
 // The assessed value (land plus building) is raised by 35 % before the tax base number applies.
 constexpr double Einheitswertzuschlag = 1.35;
 
-std::string spalteFuerTyp(const char *praefix, const std::string &typ)
+const std::string &spalteFuerTyp(const char *praefix, const std::string &typ)
 {
-    // Compared in this order, exactly as typed.
-    for (const char *code : {"EFHg", "EFHk", "RHk", "RHg", "GWB"})
-        if (typ == code)
-            return praefix + typ;
-    throw ZuvaError("Unbekannter Bebauungstyp: " + typ);
+    // Codes are compared exactly as typed.
+    const int index = bebauungstypIndex(typ);
+    if (index < 0)
+        throw ZuvaError("Unbekannter Bebauungstyp: " + shortenedForMessage(typ));
+    return spalteJeTyp(praefix, index);
 }
 
 } // namespace
@@ -66,14 +67,14 @@ void BerechneGrundsteuer(Berechnungskontext &ctx)
         for (const BebauungZeile &zeile : bebauung) {
             const std::string typ = fieldAsString(zeile.bbTyp);
             const double fertig = BesiedelungsAnteil(ctx, jahr, typ);
-            const double anteil = static_cast<double>(fieldAsInt(zeile.bbAnteil, "Bebauung.bbAnteil"));
+            const double anteil = static_cast<double>(fieldAsInt(zeile.bbAnteil, ctx.quelle("Bebauung", "bbAnteil")));
             double flaeche = 0.0;
             double boden = 0.0;
             double s = 0.0;
             if (typ != "GWB") {
                 const double nutzflaeche = NutzFlaeche(ctx, typ, false);
                 const double g = GrundstuecksFlaeche(ctx, typ);
-                pruefeTeiler(g, "Grundstücksgröße", typ, "bgGstFl_" + typ);
+                pruefeTeiler(g, "Grundstücksgröße", typ, spalteJeTyp("bgGstFl_", bebauungstypIndex(typ)));
                 const double n = netto / g;
                 flaeche = nutzflaeche * n;
                 boden = g * n;

@@ -60,14 +60,14 @@ void BerechneAnschlussgebuehren(Berechnungskontext &ctx)
             const std::string typ = fieldAsString(zeile.bbTyp);
             const double geschosse = GeschossZahl(fieldAsString(zeile.bbBauklasse));
             const double fertig = BesiedelungsAnteil(ctx, jahr, typ);
-            const double anteil = static_cast<double>(fieldAsInt(zeile.bbAnteil, "Bebauung.bbAnteil"));
+            const double anteil = static_cast<double>(fieldAsInt(zeile.bbAnteil, ctx.quelle("Bebauung", "bbAnteil")));
             double f = 0.0;
             double u = 0.0;
             double s = 0.0;
             if (typ != "GWB") {
                 const double fg = NutzFlaeche(ctx, typ, true);
                 const double g = GrundstuecksFlaeche(ctx, typ);
-                pruefeTeiler(g, "Grundstücksgröße", typ, "bgGstFl_" + typ);
+                pruefeTeiler(g, "Grundstücksgröße", typ, spalteJeTyp("bgGstFl_", bebauungstypIndex(typ)));
                 const double n = netto / g;
                 u = g - fg / geschosse;
                 if (u > 500.0)

@@ -38,7 +38,8 @@ enum class RateTable {
 const char *rateTableName(RateTable table);
 
 // Read access to the reference data of the master database as the calculation needs it.
-// Every call may throw ZuvaError with the database's message (missing table or column).
+// Every call may throw ZuvaError with the database's message (missing table or column). What a
+// call returns by reference or pointer stays valid and unchanged as long as the object lives.
 class MasterData
 {
 public:

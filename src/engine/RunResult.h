@@ -1,19 +1,23 @@
 #pragma once
 
+#include "TextPool.h"
+
 #include <array>
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace zuva {
 
 // One row of the result ledger Auswertung. Exactly one of einnahme and ausgabe is set on booked rows.
+// The texts are those of the run's TextPool (RunResult::texts).
 struct LedgerRow
 {
     std::int64_t jahr = 0;
-    std::string typ;
-    std::string bezeichnung;
-    std::string kostentraeger;
+    std::string_view typ;
+    std::string_view bezeichnung;
+    std::string_view kostentraeger;
     double einnahme = 0.0;
     double ausgabe = 0.0;
     bool eigenmittel = false; // own-funds counter-row: seen by the interest item, never stored
@@ -45,6 +49,8 @@ struct RunResult
     std::int64_t zuva = 0;
     long long pg = 0;
     int bezugsjahr = 2012;
+    // The texts the ledger rows refer to; shared by copies of the result, so their rows stay valid.
+    std::shared_ptr<TextPool> texts = std::make_shared<TextPool>();
     std::vector<LedgerRow> ledger; // includes the own-funds counter-rows, flagged
     std::vector<MunicipalResidentRow> gemeinde;
     AreaResidents bewohner;

@@ -8,16 +8,16 @@ namespace zuva {
 void UebernehmeSonderausgaben(Berechnungskontext &ctx)
 {
     for (const SonderausgabeZeile &zeile : ctx.dataset().sonderausgaben) {
-        const std::int64_t jahr = fieldAsInt(zeile.jahr, "Sonderausgaben.Jahr");
+        const std::int64_t jahr = fieldAsYear(zeile.jahr, ctx.quelle("Sonderausgaben", "Jahr"));
         if (jahr > AnzahlJahre)
             continue;
         LedgerRow row;
         row.jahr = jahr;
-        row.typ = fieldAsString(zeile.typ);
-        row.bezeichnung = fieldAsString(zeile.bezeichnung);
-        row.kostentraeger = fieldAsString(zeile.kostentraeger);
-        row.ausgabe = fieldAsDouble(zeile.ausgabe, "Sonderausgaben.Ausgabe");
-        ctx.result().ledger.push_back(row);
+        row.typ = ctx.text(fieldAsString(zeile.typ));
+        row.bezeichnung = ctx.text(fieldAsString(zeile.bezeichnung));
+        row.kostentraeger = ctx.text(fieldAsString(zeile.kostentraeger));
+        row.ausgabe = fieldAsDouble(zeile.ausgabe, ctx.quelle("Sonderausgaben", "Ausgabe"));
+        ctx.result().ledger.push_back(std::move(row));
     }
 }
 

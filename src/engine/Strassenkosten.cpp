@@ -1,24 +1,12 @@
 #include "Berechnungskontext.h"
 #include "EngineItems.h"
 #include "Ergebnisbuchung.h"
-#include "ZuvaError.h"
 
 namespace zuva {
 
 namespace {
 
 const std::string OeffentlichesGut = "öffentliches Gut";
-
-// Years are used as entered, also before year 1; only a value so far off that maintenance would be
-// booked for thousands of years is refused, since it can only be a typing error.
-std::int64_t pruefeJahr(const Berechnungskontext &ctx, const char *spalte)
-{
-    const std::int64_t jahr = ctx.feldInt(spalte);
-    if (jahr < -999)
-        throw ZuvaError(std::string("Das Jahr im Feld ") + spalte + " (" + std::to_string(jahr)
-                        + ") liegt weit vor dem Prognosezeitraum. Bitte das Jahr prüfen.");
-    return jahr;
-}
 
 void BerechneStrassenErrichtung(Berechnungskontext &ctx)
 {
@@ -29,8 +17,9 @@ void BerechneStrassenErrichtung(Berechnungskontext &ctx)
     const double oberbau = ctx.feldDouble("ifKoErStraßeOberbau");
     const double entwaesserung = ctx.feldDouble("ifKoErKanalStrEntwässerung");
     const double beleuchtung = ctx.feldDouble("ifKoErStraßenbeleuchtung");
-    const std::int64_t oberbauJahr = ctx.feldInt("ifOberflächeInJahr");
-    const std::int64_t anschlussOberbauJahr = ctx.feldInt("ifAnschlOberflächeInJahr");
+    // Years are used as entered, also before year 1 or after the horizon (within -999 … 999).
+    const std::int64_t oberbauJahr = ctx.feldJahr("ifOberflächeInJahr");
+    const std::int64_t anschlussOberbauJahr = ctx.feldJahr("ifAnschlOberflächeInJahr");
 
     struct Zeile
     {
@@ -61,8 +50,8 @@ void BerechneStrassenErhaltung(Berechnungskontext &ctx)
     const double eigenmittel = ctx.feldDouble("fiEigAntEhÖffGut");
     const double strasse = ctx.feldDouble("ifKoEhStraße");
     const double beleuchtung = ctx.feldDouble("ifKoEhStraßenbeleuchtung");
-    const std::int64_t oberbauJahr = pruefeJahr(ctx, "ifOberflächeInJahr");
-    const std::int64_t anschlussOberbauJahr = pruefeJahr(ctx, "ifAnschlOberflächeInJahr");
+    const std::int64_t oberbauJahr = ctx.feldJahr("ifOberflächeInJahr");
+    const std::int64_t anschlussOberbauJahr = ctx.feldJahr("ifAnschlOberflächeInJahr");
 
     struct Zeile
     {

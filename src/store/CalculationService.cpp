@@ -8,14 +8,46 @@
 
 namespace zuva {
 
+namespace {
+
+// The connection waits as the caller says for the duration of one call.
+class ScopedLockWait
+{
+public:
+    ScopedLockWait(SqlDatabase &db, const LockWait &lockWait) : m_db(db), m_previous(db.lockWait())
+    {
+        m_db.setLockWait(lockWait);
+    }
+    ~ScopedLockWait() { m_db.setLockWait(m_previous); }
+
+    ScopedLockWait(const ScopedLockWait &) = delete;
+    ScopedLockWait &operator=(const ScopedLockWait &) = delete;
+
+private:
+    SqlDatabase &m_db;
+    LockWait m_previous;
+};
+
+} // namespace
+
 ResultWriter::Counts CalculationService::calculate(SqlDatabase &user, MasterData &master, std::int64_t id)
 {
     // The dataset is read inside the write transaction, so the results belong to exactly the
     // inputs that were stored when the run started.
     WriteTransaction transaction(user);
-    const ResultWriter::Counts counts = calculateInTransaction(user, master, id);
+    const DatasetInput input = DatasetReader::load(user, id);
+    const RunResult result = Berechnungslauf(input, master);
+    ResultWriter writer(user);
+    const ResultWriter::Counts counts = writer.write(result);
     transaction.commit();
     return counts;
+}
+
+ResultWriter::Counts CalculationService::calculate(SqlDatabase &user, MasterData &master, std::int64_t id,
+                                                   const LockWait &lockWait)
+{
+    const ScopedLockWait wait(user, lockWait);
+    return calculate(user, master, id);
 }
 
 ResultWriter::Counts CalculationService::calculateInTransaction(SqlDatabase &user, MasterData &master, std::int64_t id)
@@ -23,7 +55,8 @@ ResultWriter::Counts CalculationService::calculateInTransaction(SqlDatabase &use
     Savepoint savepoint(user, QStringLiteral("berechnung"));
     const DatasetInput input = DatasetReader::load(user, id);
     const RunResult result = Berechnungslauf(input, master);
-    const ResultWriter::Counts counts = ResultWriter::write(user, result);
+    ResultWriter writer(user);
+    const ResultWriter::Counts counts = writer.write(result);
     savepoint.release();
     return counts;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LockWait.h"
 #include "ResultWriter.h"
 
 #include <cstdint>
@@ -10,14 +11,19 @@ class MasterData;
 class SqlDatabase;
 
 // The calculation run of one dataset: it either replaces the dataset's results completely or, on
-// any failure, leaves the previous ones untouched and throws ZuvaError.
+// any failure, leaves the previous ones untouched and throws ZuvaError (DatabaseBusyError when
+// another program kept the file longer than the wait allows, StorageError when the file cannot be
+// written). Many datasets in a row: BatchCalculation.
 class CalculationService
 {
 public:
-    // One transaction of its own.
+    // One transaction of its own, waiting for another program as the connection's LockWait says.
     static ResultWriter::Counts calculate(SqlDatabase &user, MasterData &master, std::int64_t id);
-    // Inside a transaction the caller holds (a batch of datasets committed together): one
-    // savepoint, rolled back on failure so that the batch goes on with the next dataset.
+    // The same, waiting as `lockWait` says (a window passes a callback that shows it waits).
+    static ResultWriter::Counts calculate(SqlDatabase &user, MasterData &master, std::int64_t id,
+                                          const LockWait &lockWait);
+    // Inside a transaction the caller holds: one savepoint, rolled back on failure so that the
+    // caller's transaction goes on.
     static ResultWriter::Counts calculateInTransaction(SqlDatabase &user, MasterData &master, std::int64_t id);
 };
 

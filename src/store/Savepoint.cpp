@@ -2,30 +2,29 @@
 
 #include "SqlDatabase.h"
 
-#include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace zuva {
 
 Savepoint::Savepoint(SqlDatabase &db, const QString &name) : m_db(db), m_name(SqlDatabase::ident(name))
 {
-    m_db.exec(QStringLiteral("SAVEPOINT %1").arg(m_name));
+    m_db.execDirect(QStringLiteral("SAVEPOINT %1").arg(m_name).toUtf8().constData());
     m_open = true;
 }
 
 Savepoint::~Savepoint()
 {
-    if (!m_open)
+    if (!m_open || !m_db.inTransaction())
         return;
     // Undo this step, then leave the savepoint; the surrounding transaction goes on. A destructor
     // must not throw, and a failing rollback leaves the enclosing transaction to roll back.
-    QSqlQuery rollback(m_db.connection());
-    rollback.exec(QStringLiteral("ROLLBACK TO %1").arg(m_name));
-    rollback.exec(QStringLiteral("RELEASE %1").arg(m_name));
+    const QByteArray rollback = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(m_name).toUtf8();
+    sqlite3_exec(m_db.handle(), rollback.constData(), nullptr, nullptr, nullptr);
 }
 
 void Savepoint::release()
 {
-    m_db.exec(QStringLiteral("RELEASE %1").arg(m_name));
+    m_db.execDirect(QStringLiteral("RELEASE %1").arg(m_name).toUtf8().constData());
     m_open = false;
 }
 

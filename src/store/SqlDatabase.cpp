@@ -1,17 +1,34 @@
 #include "SqlDatabase.h"
 
+#include "DatabaseBusyError.h"
 #include "SqlError.h"
+#include "StorageError.h"
 #include "ZuvaError.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 namespace zuva {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The driver of each connection carries a pointer to its SqlDatabase, so that the static run()
+// can wait and report like the connection's own statements.
+constexpr const char *OwnerProperty = "zuvaSqlDatabase";
 
 QString nextConnectionName()
 {
@@ -24,74 +41,260 @@ QString describeFile(const QString &path)
     return QStringLiteral("„%1“").arg(QFileInfo(path).absoluteFilePath());
 }
 
+// The result code of a failed Qt statement: SQLite's own (extended) code when the failure came
+// from SQLite, SQLITE_ERROR for a failure of Qt's own (it reports no native code then).
+int failureCode(const QSqlQuery &query, sqlite3 *handle)
+{
+    bool ok = false;
+    const int native = query.lastError().nativeErrorCode().toInt(&ok);
+    if (!ok || native == SQLITE_OK)
+        return SQLITE_ERROR;
+    const int extended = sqlite3_extended_errcode(handle);
+    return (extended & 0xff) == (native & 0xff) ? extended : native;
+}
+
+QString databaseText(const QSqlQuery &query)
+{
+    const QString text = query.lastError().databaseText();
+    return text.isEmpty() ? query.lastError().text() : text;
+}
+
 } // namespace
 
-SqlDatabase::SqlDatabase(const QString &filePath, Mode mode)
-    : m_filePath(filePath), m_mode(mode), m_connectionName(nextConnectionName())
+// Waiting for another program: SQLite calls the handler whenever a lock it needs is held by
+// another connection; the handler sleeps a little and lets SQLite try again until the limit.
+struct SqlDatabase::BusyState
+{
+    LockWait wait;
+    bool inRetry = false;  // a statement of retryWhileBusy is running: its retries share one wait
+    bool waiting = false;
+    bool gaveUp = false;
+    Clock::time_point start;
+    Clock::time_point lastReport;
+    std::size_t rounds = 0;
+
+    void begin()
+    {
+        waiting = false;
+        gaveUp = false;
+        rounds = 0;
+    }
+
+    milliseconds waited() const
+    {
+        return waiting ? std::chrono::duration_cast<milliseconds>(Clock::now() - start) : milliseconds(0);
+    }
+
+    // Sleeps a little; false once the limit is reached.
+    bool waitOnce()
+    {
+        const Clock::time_point now = Clock::now();
+        if (!waiting) {
+            waiting = true;
+            start = now;
+            lastReport = now;
+            rounds = 0;
+        }
+        const auto waitedSoFar = std::chrono::duration_cast<milliseconds>(now - start);
+        if (waitedSoFar >= wait.limit) {
+            gaveUp = true;
+            return false;
+        }
+        if (wait.onWaiting && now - lastReport >= milliseconds(100)) {
+            lastReport = now;
+            wait.onWaiting(waitedSoFar);
+        }
+        // Short pauses first, since another program's write usually ends within milliseconds;
+        // then steady steps that keep the window responsive.
+        static constexpr std::array<int, 6> pauses = {1, 2, 5, 10, 20, 50};
+        milliseconds pause(rounds < pauses.size() ? pauses[rounds] : 100);
+        ++rounds;
+        pause = std::min(pause, wait.limit - waitedSoFar);
+        std::this_thread::sleep_for(pause);
+        return true;
+    }
+
+    static int handler(void *state, int count)
+    {
+        auto &self = *static_cast<BusyState *>(state);
+        // A wait outside retryWhileBusy (a row fetched by Qt, say) starts afresh.
+        if (count == 0 && !self.inRetry)
+            self.begin();
+        return self.waitOnce() ? 1 : 0;
+    }
+};
+
+SqlDatabase::SqlDatabase(const QString &filePath, Mode mode) : SqlDatabase(filePath, mode, LockWait()) {}
+
+SqlDatabase::SqlDatabase(const QString &filePath, Mode mode, const LockWait &lockWait)
+    : m_filePath(filePath), m_mode(mode), m_connectionName(nextConnectionName()),
+      m_busy(std::make_unique<BusyState>())
 {
     const QFileInfo info(filePath);
     if (mode == Mode::ReadOnly && !info.exists())
         throw ZuvaError(QStringLiteral("Die Datenbankdatei %1 wurde nicht gefunden.")
                             .arg(describeFile(filePath)).toStdString());
-    if (info.exists() && !info.isFile())
+    if (info.isDir())
         throw ZuvaError(QStringLiteral("%1 ist keine Datei, sondern ein Ordner.")
+                            .arg(describeFile(filePath)).toStdString());
+    if (info.exists() && !info.isFile())
+        throw ZuvaError(QStringLiteral("%1 ist keine gewöhnliche Datei (sondern zum Beispiel ein Gerät oder eine "
+                                       "benannte Pipe) und kann keine Datenbank sein.")
                             .arg(describeFile(filePath)).toStdString());
     if (info.exists() && !info.isReadable())
         throw ZuvaError(QStringLiteral("Die Datenbankdatei %1 kann nicht gelesen werden (keine Berechtigung).")
                             .arg(describeFile(filePath)).toStdString());
+    open(lockWait);
+}
 
+void SqlDatabase::open(const LockWait &lockWait)
+{
+    m_busy->wait = lockWait;
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(filePath);
-    // A second program instance waits for the other's write instead of failing at once.
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
-    if (mode == Mode::ReadOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    m_db.setConnectOptions(options);
+    m_db.setDatabaseName(m_filePath);
+    if (m_mode == Mode::ReadOnly)
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!m_db.open()) {
         const QString reason = m_db.lastError().text();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
+        closeConnection();
         throw ZuvaError(QStringLiteral("Die Datenbankdatei %1 kann nicht geöffnet werden: %2")
-                            .arg(describeFile(filePath), reason).toStdString());
+                            .arg(describeFile(m_filePath), reason).toStdString());
     }
-
-    // SQLite opens any file lazily; the first read shows whether it is a database at all.
-    QSqlQuery probe(m_db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString reason = probe.lastError().databaseText();
-        probe = QSqlQuery();
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        throw ZuvaError(QStringLiteral("Die Datei %1 ist keine gültige Datenbank oder beschädigt (%2).")
-                            .arg(describeFile(filePath), reason).toStdString());
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0
+        || *static_cast<sqlite3 *const *>(handle.constData()) == nullptr) {
+        closeConnection();
+        throw ZuvaError("Der Datenbanktreiber liefert keine SQLite-Verbindung.");
     }
-    probe.finish();
+    m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+    m_db.driver()->setProperty(OwnerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    sqlite3_busy_handler(m_handle, &BusyState::handler, m_busy.get());
 
-    if (mode == Mode::ReadWrite) {
-        exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        QSqlQuery wal(m_db);
-        if (!wal.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
-            throw sqlError(wal, QStringLiteral("PRAGMA journal_mode = WAL"));
-        wal.finish();
-        exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    try {
+        // SQLite falls back to reading when it may not write the file (write-protected, or owned by
+        // someone else); say so now rather than at the first result stored.
+        if (m_mode == Mode::ReadWrite && sqlite3_db_readonly(m_handle, "main") == 1)
+            throw StorageError(StorageError::Kind::ReadOnly, m_filePath);
+
+        // SQLite opens any file lazily; the first read shows whether it is a database at all.
+        QSqlQuery probe(m_db);
+        const int code = retryWhileBusy([&] {
+            return probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) ? SQLITE_OK
+                                                                                      : failureCode(probe, m_handle);
+        });
+        if (code != SQLITE_OK) {
+            const int primary = code & 0xff;
+            if (primary == SQLITE_BUSY || primary == SQLITE_FULL || primary == SQLITE_IOERR)
+                fail(code, databaseText(probe), probe.lastQuery());
+            throw ZuvaError(QStringLiteral("Die Datei %1 ist keine gültige Datenbank oder beschädigt (%2).")
+                                .arg(describeFile(m_filePath), databaseText(probe))
+                                .toStdString());
+        }
+        probe.finish();
+
+        if (m_mode == Mode::ReadWrite) {
+            exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+            exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
+    } catch (...) {
+        closeConnection();
+        throw;
     }
 }
 
-SqlDatabase::~SqlDatabase()
+void SqlDatabase::closeConnection()
 {
     if (m_db.isOpen())
         m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+    m_handle = nullptr;
+}
+
+SqlDatabase::~SqlDatabase()
+{
+    closeConnection();
+}
+
+void SqlDatabase::setLockWait(const LockWait &lockWait)
+{
+    m_busy->wait = lockWait;
+}
+
+const LockWait &SqlDatabase::lockWait() const
+{
+    return m_busy->wait;
+}
+
+bool SqlDatabase::inTransaction() const
+{
+    return m_handle != nullptr && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+int SqlDatabase::retryWhileBusy(const std::function<int()> &attempt)
+{
+    BusyState &busy = *m_busy;
+    busy.begin();
+    busy.inRetry = true;
+    int code = SQLITE_OK;
+    for (;;) {
+        code = attempt();
+        if ((code & 0xff) != SQLITE_BUSY || busy.gaveUp)
+            break;
+        // Inside a transaction SQLite has waited already where waiting can help; a statement that
+        // meets the lock without waiting (SQLite avoids its handler where that could deadlock, and
+        // changing the journal mode needs the file to itself) is tried again after a pause.
+        if (inTransaction() || !busy.waitOnce())
+            break;
+    }
+    busy.inRetry = false;
+    return code;
+}
+
+void SqlDatabase::fail(int code, const QString &text, const QString &sql) const
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+        throw DatabaseBusyError(m_filePath, m_busy->waited());
+    case SQLITE_FULL:
+        throw StorageError(StorageError::Kind::DiskFull, m_filePath);
+    case SQLITE_READONLY:
+        throw StorageError(StorageError::Kind::ReadOnly, m_filePath);
+    case SQLITE_IOERR: {
+        const int error = m_handle != nullptr ? sqlite3_system_errno(m_handle) : 0;
+        if (error == ENOSPC || error == EDQUOT)
+            throw StorageError(StorageError::Kind::DiskFull, m_filePath);
+        if (error == EFBIG)
+            throw StorageError(StorageError::Kind::FileTooLarge, m_filePath);
+        throw StorageError(StorageError::Kind::IoError, m_filePath,
+                           error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : text);
+    }
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        throw ZuvaError(QStringLiteral("Die Datei %1 ist keine gültige Datenbank oder beschädigt (%2).")
+                            .arg(describeFile(m_filePath), text)
+                            .toStdString());
+    default:
+        throw sqlError(text, sql);
+    }
+}
+
+void SqlDatabase::execDirect(const char *sql)
+{
+    const int code = retryWhileBusy([&] { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr); });
+    if (code != SQLITE_OK)
+        fail(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), QString::fromUtf8(sql));
 }
 
 QSqlQuery SqlDatabase::prepare(const QString &sql)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw sqlError(query, sql);
+    // Preparing reads the schema, which another program's write can hold up as well.
+    const int code = retryWhileBusy([&] { return query.prepare(sql) ? SQLITE_OK : failureCode(query, m_handle); });
+    if (code != SQLITE_OK)
+        fail(code, databaseText(query), sql);
     return query;
 }
 
@@ -101,12 +304,25 @@ QSqlQuery SqlDatabase::exec(const QString &sql, std::initializer_list<QVariant> 
     int position = 0;
     for (const QVariant &value : values)
         query.bindValue(position++, value);
-    run(query);
+    runChecked(query);
     return query;
+}
+
+void SqlDatabase::runChecked(QSqlQuery &query)
+{
+    const int code = retryWhileBusy([&] { return query.exec() ? SQLITE_OK : failureCode(query, m_handle); });
+    if (code != SQLITE_OK)
+        fail(code, databaseText(query), query.lastQuery());
 }
 
 void SqlDatabase::run(QSqlQuery &query)
 {
+    const QSqlDriver *driver = query.driver();
+    const QVariant owner = driver != nullptr ? driver->property(OwnerProperty) : QVariant();
+    if (owner.isValid()) {
+        reinterpret_cast<SqlDatabase *>(owner.value<quintptr>())->runChecked(query);
+        return;
+    }
     if (!query.exec())
         throw sqlError(query, query.lastQuery());
 }

@@ -3,6 +3,7 @@
 #include "SqlDatabase.h"
 #include "SqlError.h"
 #include "SqlValues.h"
+#include "MessageText.h"
 #include "ZuvaError.h"
 
 #include <QSqlRecord>
@@ -39,6 +40,11 @@ std::array<int, 20> jahrPositionen(const QSqlRecord &record, const QString &tabl
         positions[static_cast<std::size_t>(year - 1)] = position;
     }
     return positions;
+}
+
+QString shortenedKey(const QVariant &key)
+{
+    return QString::fromStdString(shortenedForMessage(key.toString().toStdString()));
 }
 
 } // namespace
@@ -80,7 +86,8 @@ const ResultType *SqlMasterData::resultType(const std::string &typ)
             const QVariant value = query.value(i);
             std::optional<double> share;
             if (!value.isNull())
-                share = masterNumber(value, QStringLiteral("Auswertung_Typen"), name);
+                share = masterNumber(value, QStringLiteral("Auswertung_Typen"), name,
+                                     QStringLiteral("Typ %1").arg(QString::fromStdString(shortenedForMessage(typ))));
             resultType->shares.emplace_back(name.mid(7).toStdString(), share);
         }
     }
@@ -113,12 +120,14 @@ std::vector<AgeRow> SqlMasterData::readAgeRows(const QString &table, const QStri
                             .arg(table)
                             .toStdString());
     const std::array<int, 20> positions = jahrPositionen(record, table);
+    const QString keyText = QStringLiteral("%1 %2").arg(keyColumn, shortenedKey(key));
     std::vector<AgeRow> rows;
     while (query.next()) {
         AgeRow row;
-        row.alter = static_cast<long long>(masterNumber(query.value(alterPosition), table, QStringLiteral("Alter")));
+        row.alter = masterAge(query.value(alterPosition), table, keyText);
+        const QString rowText = QStringLiteral("%1, Alter %2").arg(keyText).arg(row.alter);
         for (std::size_t y = 0; y < 20; ++y)
-            row.jahr[y] = masterNumber(query.value(positions[y]), table, jahrSpalte(static_cast<int>(y) + 1));
+            row.jahr[y] = masterNumber(query.value(positions[y]), table, jahrSpalte(static_cast<int>(y) + 1), rowText);
         rows.push_back(row);
     }
     return rows;
@@ -158,7 +167,8 @@ double SqlMasterData::municipalRate(RateTable table, long long pg, int year)
         if (query.next()) {
             values.emplace();
             for (std::size_t y = 0; y < 20; ++y)
-                (*values)[y] = masterNumber(query.value(positions[y]), tableName, jahrSpalte(static_cast<int>(y) + 1));
+                (*values)[y] = masterNumber(query.value(positions[y]), tableName, jahrSpalte(static_cast<int>(y) + 1),
+                                            QStringLiteral("PG %1").arg(pg));
         }
         query.finish();
         found = m_rates.emplace(key, values).first;

@@ -23,24 +23,25 @@ FieldValue toFieldValue(const QVariant &value)
     }
 }
 
-double masterNumber(const QVariant &value, const QString &table, const QString &column)
+double masterNumber(const QVariant &value, const QString &table, const QString &column, const QString &row)
 {
-    if (value.isNull() || !value.isValid())
-        return 0.0;
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-        return value.toDouble();
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return 0.0;
-    bool ok = false;
-    double number = text.toDouble(&ok);
-    if (!ok)
-        number = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok)
-        throw ZuvaError(QStringLiteral("Der Wert „%1“ in der Spalte %2 der Tabelle %3 ist keine Zahl.")
-                            .arg(text, column, table)
+    const std::string tableName = table.toStdString();
+    const std::string columnName = column.toStdString();
+    const std::string rowName = row.toStdString();
+    return fieldAsDouble(toFieldValue(value), {tableName, columnName, 0, rowName});
+}
+
+long long masterAge(const QVariant &value, const QString &table, const QString &row)
+{
+    const double alter = masterNumber(value, table, QStringLiteral("Alter"), row);
+    // Ages outside the residents' 0 … 95 are kept (they change nothing); only values no age can
+    // have are refused, before they become a whole number.
+    if (!(alter > -1000.0 && alter < 1000.0))
+        throw ZuvaError(QStringLiteral("Der Wert %1 in der Spalte Alter der Tabelle %2 der Stammdatenbank (%3) liegt "
+                                       "außerhalb des erlaubten Bereichs von -999 bis 999.")
+                            .arg(QString::fromStdString(describeValue(toFieldValue(value))), table, row)
                             .toStdString());
-    return number;
+    return static_cast<long long>(alter);
 }
 
 } // namespace zuva

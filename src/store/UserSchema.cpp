@@ -4,28 +4,40 @@
 #include "UserTables.h"
 #include "WriteTransaction.h"
 
+#include <utility>
+#include <vector>
+
 namespace zuva {
 
-QStringList UserSchema::ensure(SqlDatabase &db)
-{
-    QStringList changes;
-    WriteTransaction transaction(db);
+namespace {
 
+struct Change
+{
+    QString description;
+    QString sql;
+};
+
+// What is missing, in the order it is to be added.
+std::vector<Change> missingParts(SqlDatabase &db)
+{
+    std::vector<Change> changes;
+    bool zuvaCreated = false;
     for (const TableDef &table : userTables()) {
         if (!db.hasTable(table.name)) {
-            db.exec(table.createSql);
-            changes << QStringLiteral("Tabelle %1 angelegt").arg(table.name);
+            changes.push_back({QStringLiteral("Tabelle %1 angelegt").arg(table.name), table.createSql});
+            zuvaCreated = zuvaCreated || table.name == QLatin1String("ZUVA");
         }
     }
 
-    const QStringList present = db.columns(QStringLiteral("ZUVA"));
+    // A table created here has every column already.
+    const QStringList present = zuvaCreated ? QStringList() : db.columns(QStringLiteral("ZUVA"));
     for (const ColumnDef &column : zuvaUpgradeColumns()) {
         const QString name = QString::fromUtf8(column.name);
-        if (present.contains(name, Qt::CaseInsensitive))
+        if (zuvaCreated || present.contains(name, Qt::CaseInsensitive))
             continue;
-        db.exec(QStringLiteral("ALTER TABLE [ZUVA] ADD COLUMN %1 %2")
-                    .arg(SqlDatabase::ident(name), QString::fromLatin1(column.sqlType)));
-        changes << QStringLiteral("Spalte ZUVA.%1 ergänzt").arg(name);
+        changes.push_back({QStringLiteral("Spalte ZUVA.%1 ergänzt").arg(name),
+                           QStringLiteral("ALTER TABLE [ZUVA] ADD COLUMN %1 %2")
+                               .arg(SqlDatabase::ident(name), QString::fromLatin1(column.sqlType))});
     }
 
     for (const QString &index : userIndexes()) {
@@ -34,21 +46,37 @@ QStringList UserSchema::ensure(SqlDatabase &db)
                                        {name})
                                  .toLongLong()
                              > 0;
-        if (!existed) {
-            db.exec(index);
-            changes << QStringLiteral("Index %1 angelegt").arg(name);
-        }
+        if (!existed)
+            changes.push_back({QStringLiteral("Index %1 angelegt").arg(name), index});
     }
 
     for (const TableDef &view : userViews()) {
-        if (!db.hasTable(view.name)) {
-            db.exec(view.createSql);
-            changes << QStringLiteral("Sicht %1 angelegt").arg(view.name);
-        }
+        if (!db.hasTable(view.name))
+            changes.push_back({QStringLiteral("Sicht %1 angelegt").arg(view.name), view.createSql});
     }
-
-    transaction.commit();
     return changes;
+}
+
+} // namespace
+
+QStringList UserSchema::ensure(SqlDatabase &db)
+{
+    QStringList done;
+    WriteTransaction transaction(db);
+    for (const Change &change : missingParts(db)) {
+        db.exec(change.sql);
+        done << change.description;
+    }
+    transaction.commit();
+    return done;
+}
+
+QStringList UserSchema::pending(SqlDatabase &db)
+{
+    QStringList lines;
+    for (const Change &change : missingParts(db))
+        lines << change.description;
+    return lines;
 }
 
 } // namespace zuva

@@ -14,6 +14,8 @@ class UserSchema
 public:
     // Returns a German line for every change it made (empty when the database was up to date).
     static QStringList ensure(SqlDatabase &db);
+    // The lines ensure() would return, without changing anything (for a write-protected file).
+    static QStringList pending(SqlDatabase &db);
 };
 
 } // namespace zuva

@@ -2,29 +2,30 @@
 
 #include "SqlDatabase.h"
 
-#include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace zuva {
 
 WriteTransaction::WriteTransaction(SqlDatabase &db) : m_db(db)
 {
-    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // Takes the write lock at once, waiting (within the connection's LockWait) while another
+    // program writes, so that no statement of the operation meets the lock halfway.
+    m_db.execDirect("BEGIN IMMEDIATE");
     m_open = true;
 }
 
 WriteTransaction::~WriteTransaction()
 {
-    if (!m_open)
-        return;
-    // Rolling back may only fail when SQLite already rolled back itself; either way nothing of
-    // the operation stays, and a destructor must not throw.
-    QSqlQuery rollback(m_db.connection());
-    rollback.exec(QStringLiteral("ROLLBACK"));
+    // SQLite rolls a transaction back by itself after some failures (a full disk); then there is
+    // nothing left to undo. A destructor must not throw; a failing rollback leaves nothing of the
+    // operation either, since SQLite discards an uncommitted transaction when the connection closes.
+    if (m_open && m_db.inTransaction())
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void WriteTransaction::commit()
 {
-    m_db.exec(QStringLiteral("COMMIT"));
+    m_db.execDirect("COMMIT");
     m_open = false;
 }
 

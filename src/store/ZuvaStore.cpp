@@ -1,5 +1,6 @@
 #include "ZuvaStore.h"
 
+#include "StorageError.h"
 #include "UserSchema.h"
 
 #include <QCoreApplication>
@@ -13,14 +14,25 @@ QString ZuvaStore::programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-ZuvaStore::ZuvaStore(const QString &folder) : m_folder(folder)
+ZuvaStore::ZuvaStore(const QString &folder) : ZuvaStore(folder, LockWait()) {}
+
+ZuvaStore::ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess access) : m_folder(folder)
 {
     const QDir dir(folder);
     m_master = std::make_unique<SqlDatabase>(dir.filePath(QString::fromLatin1(MasterFileName)),
-                                             SqlDatabase::Mode::ReadOnly);
+                                             SqlDatabase::Mode::ReadOnly, lockWait);
     const QString userPath = dir.filePath(QString::fromLatin1(UserFileName));
     m_userCreated = !QFileInfo::exists(userPath);
-    m_user = std::make_unique<SqlDatabase>(userPath, SqlDatabase::Mode::ReadWrite);
+    try {
+        m_user = std::make_unique<SqlDatabase>(userPath, SqlDatabase::Mode::ReadWrite, lockWait);
+    } catch (const StorageError &error) {
+        if (access != UserAccess::ReadOnlyIfProtected || error.kind() != StorageError::Kind::ReadOnly)
+            throw;
+        m_user = std::make_unique<SqlDatabase>(userPath, SqlDatabase::Mode::ReadOnly, lockWait);
+        m_userReadOnly = true;
+        m_pendingUpgrade = UserSchema::pending(*m_user);
+        return;
+    }
     m_upgradeChanges = UserSchema::ensure(*m_user);
 }
 

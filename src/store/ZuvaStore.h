@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LockWait.h"
 #include "SqlDatabase.h"
 
 #include <QString>
@@ -17,12 +18,18 @@ public:
     static constexpr const char *MasterFileName = "ZUVA_Master.db";
     static constexpr const char *UserFileName = "ZUVA_User.db";
 
+    // Whether a write-protected user file is an error (the program and calculations write) or is
+    // opened for reading only (a check or an export).
+    enum class UserAccess { ReadWrite, ReadOnlyIfProtected };
+
     // The folder of the running program, whatever the working directory.
     static QString programFolder();
 
     // Opens the master file read-only, then opens (or creates) the user file and brings it up to
-    // date. Throws ZuvaError naming the file and the problem; nothing is overwritten.
+    // date. Throws ZuvaError naming the file and the problem; nothing is overwritten. Both
+    // connections wait for another program holding a file as `lockWait` says.
     explicit ZuvaStore(const QString &folder);
+    ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess access = UserAccess::ReadWrite);
 
     SqlDatabase &master() { return *m_master; }
     SqlDatabase &user() { return *m_user; }
@@ -30,13 +37,19 @@ public:
     // What the upgrade changed when the user database was opened.
     const QStringList &upgradeChanges() const { return m_upgradeChanges; }
     bool userDatabaseCreated() const { return m_userCreated; }
+    // A write-protected user file opened for reading (UserAccess::ReadOnlyIfProtected): nothing was
+    // upgraded, and pendingUpgrade() says what an upgrade would change.
+    bool userReadOnly() const { return m_userReadOnly; }
+    const QStringList &pendingUpgrade() const { return m_pendingUpgrade; }
 
 private:
     QString m_folder;
     std::unique_ptr<SqlDatabase> m_master;
     std::unique_ptr<SqlDatabase> m_user;
     QStringList m_upgradeChanges;
+    QStringList m_pendingUpgrade;
     bool m_userCreated = false;
+    bool m_userReadOnly = false;
 };
 
 } // namespace zuva

@@ -21,6 +21,11 @@ TEST(CliArgumentsTest, WrongCommandLinesAreRefused)
         {QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--all")},
         {QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--table"), QStringLiteral("bBvB")},
         {QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--schnell")},
+        {QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--wait")},
+        {QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--wait"), QStringLiteral("-1")},
+        {QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--wait"), QStringLiteral("zehn")},
+        {QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--wait"), QStringLiteral("86401")},
+        {QStringLiteral("--hilfe")},
     };
     for (const QStringList &arguments : wrong) {
         QString error;
@@ -47,6 +52,48 @@ TEST(CliArgumentsTest, ValidCommandLines)
     EXPECT_EQ(exported->table, QStringLiteral("bWvB"));
     EXPECT_TRUE(parseCliArguments({QStringLiteral("calc"), QStringLiteral("--all"), QStringLiteral("--dir"), QStringLiteral("d")}, error));
     EXPECT_TRUE(parseCliArguments({QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d")}, error));
+}
+
+TEST(CliArgumentsTest, RepeatedIdsCountOnce)
+{
+    QString error;
+    const auto calc = parseCliArguments({QStringLiteral("calc"), QStringLiteral("--dir"), QStringLiteral("d"),
+                                         QStringLiteral("--id"), QStringLiteral("7"), QStringLiteral("--id"),
+                                         QStringLiteral("3"), QStringLiteral("--id"), QStringLiteral("7")},
+                                        error);
+    ASSERT_TRUE(calc);
+    EXPECT_EQ(calc->ids, (std::vector<qint64>{7, 3}));
+    const auto exported = parseCliArguments({QStringLiteral("export"), QStringLiteral("--dir"), QStringLiteral("d"),
+                                             QStringLiteral("--id"), QStringLiteral("2"), QStringLiteral("--id"),
+                                             QStringLiteral("2")},
+                                            error);
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(exported->ids, std::vector<qint64>{2});
+}
+
+TEST(CliArgumentsTest, HelpAndWait)
+{
+    QString error;
+    const QStringList helps[] = {{QStringLiteral("--help")},
+                                 {QStringLiteral("-h")},
+                                 {QStringLiteral("calc"), QStringLiteral("--help")},
+                                 {QStringLiteral("rechne"), QStringLiteral("-h"), QStringLiteral("--id")}};
+    for (const QStringList &arguments : helps) {
+        const auto parsed = parseCliArguments(arguments, error);
+        ASSERT_TRUE(parsed) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(parsed->help);
+    }
+
+    const auto standard = parseCliArguments({QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d")}, error);
+    ASSERT_TRUE(standard);
+    EXPECT_FALSE(standard->wait);
+    for (const auto &[text, seconds] : {std::pair{"0", 0}, std::pair{"1", 1}, std::pair{"86400", 86400}}) {
+        const auto parsed = parseCliArguments({QStringLiteral("calc"), QStringLiteral("--all"), QStringLiteral("--dir"),
+                                               QStringLiteral("d"), QStringLiteral("--wait"), QString::fromLatin1(text)},
+                                              error);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(parsed->wait, std::chrono::seconds(seconds));
+    }
 }
 
 } // namespace

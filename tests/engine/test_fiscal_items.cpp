@@ -132,7 +132,7 @@ TEST_F(Fiscal, InterestOnTheLoanFinancedBalanceDoesNotCompound)
     const auto zinsen = rows(c.result().ledger, "Zinsen Vorjahr");
     ASSERT_EQ(zinsen.size(), 19u + 15u); // Kanal years 2–20, Wasser years 6–20; Leitungen balance 0
     for (const LedgerRow &row : zinsen) {
-        SCOPED_TRACE(row.typ + " " + std::to_string(row.jahr));
+        SCOPED_TRACE(std::string(row.typ) + " " + std::to_string(row.jahr));
         if (row.typ == "Kanal") {
             EXPECT_NEAR(row.ausgabe, 2800.0, Toleranz);
             EXPECT_GE(row.jahr, 2);

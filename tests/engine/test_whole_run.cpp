@@ -1,5 +1,6 @@
 #include "Berechnungslauf.h"
 #include "EngineFixture.h"
+#include "PrefetchedMasterData.h"
 #include "ZuvaError.h"
 
 #include <map>
@@ -78,7 +79,7 @@ TEST_F(WholeRun, HandCheckedTotals)
             ++eigenmittel;
             continue;
         }
-        summen[row.bezeichnung] += row.einnahme - row.ausgabe;
+        summen[std::string(row.bezeichnung)] += row.einnahme - row.ausgabe;
     }
     EXPECT_GT(eigenmittel, 0);
     EXPECT_NEAR(summen["Errichtung Unterbau Straße"], -180000.0, Toleranz);
@@ -128,6 +129,80 @@ TEST_F(WholeRun, MissingDatasetColumnIsNamed)
         FAIL() << "no error";
     } catch (const ZuvaError &error) {
         EXPECT_NE(std::string(error.what()).find("fiZinsenHaben"), std::string::npos);
+    }
+}
+
+// Reference data that fail to be read, as a master database with a missing table does.
+class FailingMasterData : public FakeMasterData
+{
+public:
+    std::optional<RateTable> failingTable;
+
+    double municipalRate(RateTable table, long long pg, int year) override
+    {
+        if (table == failingTable)
+            throw ZuvaError(std::string("no such table: ") + rateTableName(table));
+        return FakeMasterData::municipalRate(table, pg, year);
+    }
+};
+
+std::string outcome(const DatasetInput &input, MasterData &master)
+{
+    try {
+        const RunResult r = Berechnungslauf(input, master);
+        std::string text = std::to_string(r.bezugsjahr) + "|" + std::to_string(r.pg) + "\n";
+        for (const LedgerRow &row : r.ledger)
+            text += std::to_string(row.jahr) + "|" + std::string(row.typ) + "|" + std::string(row.bezeichnung) + "|"
+                    + std::string(row.kostentraeger) + "|" + std::to_string(row.einnahme) + "|"
+                    + std::to_string(row.ausgabe) + (row.eigenmittel ? "|E" : "") + "\n";
+        for (const auto &alter : r.bewohner.bewohner)
+            for (const double wert : alter)
+                text += std::to_string(wert) + " ";
+        for (const auto &jahr : r.wohneinheiten.einheiten)
+            for (const double wert : jahr)
+                text += std::to_string(wert) + " ";
+        return text;
+    } catch (const ZuvaError &error) {
+        return std::string("Fehler: ") + error.what();
+    }
+}
+
+// A run on reference data fetched beforehand (as a run on a second thread gets them) gives the same
+// result, or the same error, as a run on the reference data themselves.
+TEST_F(WholeRun, PrefetchedReferenceDataGiveTheSameRun)
+{
+    m_master.bevoelkerung[40101] = {m_master.profile["GWB"]};
+    for (int jahr = 1; jahr <= 20; ++jahr) {
+        m_master.setSatz(RateTable::Ertragsanteile, 40101, jahr, 900.0 + jahr);
+        m_master.setSatz(RateTable::ErtragsanteileRed, 40101, jahr, 10.0);
+        m_master.setSatz(RateTable::ErtragsanteileRedMax, 40101, jahr, 150.0);
+        m_master.setSatz(RateTable::UmlageSozialhilfe, 40101, jahr, 120.0);
+    }
+    struct Fall
+    {
+        const char *name;
+        std::function<void(DatasetInput &, FailingMasterData &)> change;
+    };
+    const Fall faelle[] = {
+        {"complete", [](DatasetInput &, FailingMasterData &) {}},
+        {"rate table missing", [](DatasetInput &, FailingMasterData &m) { m.failingTable = RateTable::UmlageQVKAS; }},
+        {"result type missing", [](DatasetInput &, FailingMasterData &m) { m.typen.erase(m.typen.begin() + 2); }},
+        {"no reference year", [](DatasetInput &, FailingMasterData &m) { m.bezugsjahr.reset(); }},
+        {"municipality no number", [](DatasetInput &d, FailingMasterData &) { d.record["PG"] = std::string("Althofen"); }},
+        {"municipality without data", [](DatasetInput &d, FailingMasterData &) { d.record["PG"] = std::int64_t{99}; }},
+        {"unknown building type", [](DatasetInput &d, FailingMasterData &) { d.bebauung.push_back({std::string("XYZ"), std::string(""), std::int64_t{5}}); }},
+        {"building type without profile", [](DatasetInput &d, FailingMasterData &) { d.bebauung.push_back({std::string("RHk"), std::string("II"), std::int64_t{5}}); }},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        DatasetInput input = m_input;
+        FailingMasterData master;
+        static_cast<FakeMasterData &>(master) = m_master;
+        fall.change(input, master);
+        const std::string direct = outcome(input, master);
+        PrefetchedMasterData prefetched(master, input);
+        EXPECT_EQ(outcome(input, prefetched), direct);
+        EXPECT_EQ(direct.find("Interner Fehler"), std::string::npos) << direct;
     }
 }
 
