@@ -1,13 +1,16 @@
 #include "DatasetListWindow.h"
 #include "EditorWindow.h"
+#include "LockWait.h"
 #include "NumberFormats.h"
 #include "Version.h"
 #include "ZuvaError.h"
 #include "ZuvaStore.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -44,10 +47,34 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("ZUVA - Lumora"));
     QApplication::setApplicationVersion(zuva::programVersion());
 
+    // While another program holds the user file (a backup, a zuva-cli run) the start waits for
+    // it, and after a moment says so in a small window of its own.
+    std::unique_ptr<QLabel> waitingNote;
+    zuva::LockWait startWait;
+    startWait.onWaiting = [&waitingNote](std::chrono::milliseconds waited) {
+        if (waited < std::chrono::seconds(1) || !showsWindows())
+            return;
+        if (!waitingNote) {
+            waitingNote = std::make_unique<QLabel>(
+                QStringLiteral("Warte auf ein anderes Programm, das die Datenbank benutzt …"));
+            waitingNote->setWindowTitle(QStringLiteral("ZUVA - Lumora"));
+            waitingNote->setMargin(24);
+            waitingNote->setAccessibleName(QStringLiteral("Status"));
+            waitingNote->show();
+        }
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+
     std::unique_ptr<zuva::ZuvaStore> store;
     try {
-        store = std::make_unique<zuva::ZuvaStore>(zuva::ZuvaStore::programFolder());
+        store = std::make_unique<zuva::ZuvaStore>(zuva::ZuvaStore::programFolder(), startWait);
+        waitingNote.reset();
+        // Later statements wait the same time without the start's window; "Berechnen" shows
+        // its waiting in the editor window.
+        store->user().setLockWait(zuva::LockWait());
+        store->master().setLockWait(zuva::LockWait());
     } catch (const zuva::ZuvaError &error) {
+        waitingNote.reset();
         const QString text = QString::fromStdString(error.what());
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         if (showsWindows())

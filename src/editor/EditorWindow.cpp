@@ -10,6 +10,7 @@
 #include "EvaluationPages.h"
 #include "FieldForm.h"
 #include "Help.h"
+#include "LockWait.h"
 #include "LineLengths.h"
 #include "NumberEdit.h"
 #include "PresetCombo.h"
@@ -37,6 +38,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <exception>
 
 namespace zuva {
@@ -488,8 +490,18 @@ bool EditorWindow::calculate()
         setEnabled(false);
         m_status->setText(QStringLiteral("Berechnung läuft …"));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // While another program holds the file the run waits for it, and the window says so.
+        LockWait lockWait;
+        lockWait.onWaiting = [this](std::chrono::milliseconds waited) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
+            if (seconds < 1)
+                return;
+            m_status->setText(QStringLiteral("Warte auf ein anderes Programm, das die Datenbank benutzt … (%1 s)")
+                                  .arg(seconds));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         try {
-            CalculationService::calculate(m_user, *m_masterData, id);
+            CalculationService::calculate(m_user, *m_masterData, id, lockWait);
         } catch (const std::exception &error) {
             failure = QString::fromStdString(error.what());
         }

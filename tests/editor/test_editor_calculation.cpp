@@ -4,6 +4,7 @@
 #include "CalculationService.h"
 #include "DatasetRoutines.h"
 #include "EditorWindow.h"
+#include "LockHolder.h"
 #include "FooterGrid.h"
 #include "MessageRecorder.h"
 #include "NumberFormats.h"
@@ -12,6 +13,8 @@
 #include "WindowTestStore.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -19,6 +22,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace zuva {
@@ -35,6 +39,7 @@ private slots:
     void calculationStoresTypedValuesAndWritesTheLedger();
     void failingCalculationKeepsThePreviousResults();
     void evaluationShowsTheLedgerAfterTheCalculation();
+    void calculationWaitsForAnotherProgramAndSaysSo();
 
 private:
     QPushButton *button(const QString &name) const;
@@ -192,6 +197,35 @@ void TestEditorCalculation::evaluationShowsTheLedgerAfterTheCalculation()
         QCOMPARE(expenditures->footerCellRect(c).left(), left);
         QCOMPARE(expenditures->footerCellRect(c).width(), view->columnWidth(c));
     }
+}
+
+void TestEditorCalculation::calculationWaitsForAnotherProgramAndSaysSo()
+{
+    QLabel *status = nullptr;
+    for (QLabel *label : m_editor->findChildren<QLabel *>()) {
+        if (label->accessibleName() == QStringLiteral("Status"))
+            status = label;
+    }
+    QVERIFY(status != nullptr);
+    QStringList shown;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        if (!status->text().isEmpty() && !shown.contains(status->text()))
+            shown << status->text();
+    });
+    watcher.start(50);
+    {
+        // Another program writes the file for longer than a moment; the run waits instead of failing.
+        test::LockHolder other(m_db->store().folder() + QStringLiteral("/ZUVA_User.db"), std::chrono::milliseconds(2500));
+        QVERIFY(other.holding());
+        pressCalculate();
+    }
+    QVERIFY2(m_messages->errors().isEmpty(), qPrintable(m_messages->errors().join(QLatin1Char('\n'))));
+    QVERIFY(!ledger().isEmpty());
+    QVERIFY(std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
+        return text.startsWith(QStringLiteral("Warte auf ein anderes Programm"));
+    }));
+    QVERIFY(status->text().isEmpty());
 }
 
 } // namespace zuva
