@@ -2,6 +2,7 @@
 
 #include "ChildTableModel.h"
 #include "NumberFormats.h"
+#include "PresetQuery.h"
 #include "SqlDatabase.h"
 #include "ZuvaError.h"
 
@@ -54,7 +55,7 @@ QVariant presetNumber(const QVariant &stored, const QString &column)
     return number;
 }
 
-ChildTable bebauungTable(SqlDatabase &master)
+ChildTable bebauungTable(PresetQuery &presets)
 {
     ChildColumn type{.name = QStringLiteral("bbTyp"), .title = QStringLiteral("Bebauungstyp")};
     ChildColumn buildingClass{.name = QStringLiteral("bbBauklasse"), .title = QStringLiteral("Bauklasse")};
@@ -64,19 +65,11 @@ ChildTable bebauungTable(SqlDatabase &master)
     share.sumInFooter = true;
     share.widthChars = 6;
 
-    QSqlQuery query = master.prepare(QStringLiteral("SELECT [Beschreibung], [Wert] FROM [FeldWerte] "
-                                                    "WHERE [Tabelle] = ? AND [Feld] = ? ORDER BY [Nummer]"));
     for (ChildColumn *column : {&type, &buildingClass, &share}) {
-        query.bindValue(0, TableName);
-        query.bindValue(1, column->name);
-        SqlDatabase::run(query);
-        while (query.next()) {
-            const QString description = query.value(0).isNull() ? QString() : query.value(0).toString();
-            const QVariant value = column->isNumber() ? presetNumber(query.value(1), column->name)
-                                                      : QVariant(query.value(1).toString());
-            column->pickList.append({description, value});
+        for (const PresetQuery::Preset &preset : presets.presets(TableName, column->name)) {
+            const QVariant value = column->isNumber() ? presetNumber(preset.value, column->name) : QVariant(preset.value);
+            column->pickList.append({preset.description, value});
         }
-        query.finish();
     }
     return {.name = TableName, .key = QStringLiteral("ID"), .columns = {type, buildingClass, share}};
 }
@@ -85,8 +78,8 @@ ChildTable bebauungTable(SqlDatabase &master)
 
 const QString BebauungGrid::SumMessage = QStringLiteral("Summe der Anteile darf den Wert 100 nicht überschreiten!");
 
-BebauungGrid::BebauungGrid(SqlDatabase &user, SqlDatabase &master, QWidget *parent)
-    : ChildGrid(user, bebauungTable(master), TableName, true, parent)
+BebauungGrid::BebauungGrid(SqlDatabase &user, PresetQuery &presets, QWidget *parent)
+    : ChildGrid(user, bebauungTable(presets), TableName, true, parent)
 {
     const int share = model()->columnOf(ShareColumn);
     // Refuses a row that would raise the stored sum above 100. A sum already above 100 may

@@ -4,6 +4,7 @@
 
 namespace zuva {
 
+class PresetQuery;
 class SqlDatabase;
 
 // The building mix of a dataset (table Bebauung): type, building class and share of the net
@@ -16,9 +17,9 @@ class BebauungGrid : public ChildGrid
     Q_OBJECT
 
 public:
-    // Reads the pick lists of FeldWerte (table "Bebauung") once, here. Throws ZuvaError when
-    // FeldWerte cannot be read.
-    BebauungGrid(SqlDatabase &user, SqlDatabase &master, QWidget *parent = nullptr);
+    // Reads the pick lists of FeldWerte (table "Bebauung") once, here, through the window's
+    // preset statement. Throws ZuvaError when FeldWerte cannot be read.
+    BebauungGrid(SqlDatabase &user, PresetQuery &presets, QWidget *parent = nullptr);
 
     static const QString SumMessage;
 

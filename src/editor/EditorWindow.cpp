@@ -102,6 +102,11 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     } catch (const std::exception &error) {
         reportError(error);
     }
+    try {
+        m_presets = std::make_unique<PresetQuery>(m_master);
+    } catch (const std::exception &error) {
+        reportError(error);
+    }
     m_evaluation = new EvaluationPages(m_user, m_catalogue, this);
 
     auto *layout = new QVBoxLayout(this);
@@ -127,10 +132,11 @@ EditorWindow::~EditorWindow() = default;
 void EditorWindow::prepare()
 {
     // The presets are read once per window; a master that cannot give them leaves the inputs
-    // without presets, and the user is told.
+    // without presets, and the user is told (once, when the statement could not be prepared).
+    if (!m_presets)
+        return;
     try {
-        PresetQuery presets(m_master);
-        m_form->initPresets(presets);
+        m_form->initPresets(*m_presets);
     } catch (const std::exception &error) {
         reportError(error);
     }
@@ -211,15 +217,20 @@ QWidget *EditorWindow::createBaugebietPage()
     auto *mix = new QGroupBox(QStringLiteral("Bebauung:"), page);
     mix->setAccessibleName(QStringLiteral("Bebauung:"));
     auto *mixLayout = new QVBoxLayout(mix);
+    // Without its pick lists the building mix cannot be edited here; the rest of the window
+    // can. A statement that could not be prepared has been reported already.
+    QString unavailable = QStringLiteral("Die Vorgabewerte (Tabelle FeldWerte) können nicht gelesen werden.");
     try {
-        m_bebauung = new BebauungGrid(m_user, m_master, mix);
-        mixLayout->addWidget(m_bebauung);
+        if (m_presets) {
+            m_bebauung = new BebauungGrid(m_user, *m_presets, mix);
+            mixLayout->addWidget(m_bebauung);
+        }
     } catch (const std::exception &error) {
-        // Without its pick lists the building mix cannot be edited here; the rest of the
-        // window can.
         reportError(error);
-        mixLayout->addWidget(new QLabel(QString::fromStdString(error.what()), mix));
+        unavailable = QString::fromStdString(error.what());
     }
+    if (m_bebauung == nullptr)
+        mixLayout->addWidget(new QLabel(unavailable, mix));
     layout->addWidget(mix, 1);
     layout->addWidget(panel(p, "Bebauungstypen", page));
     return page;

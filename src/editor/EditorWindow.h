@@ -92,6 +92,8 @@ private:
     FieldForm *m_form = nullptr;
     std::unique_ptr<DerivedFields> m_derived;
     std::unique_ptr<SqlMasterData> m_masterData;
+    // The one prepared statement that reads the presets of every combo and pick list.
+    std::unique_ptr<PresetQuery> m_presets;
     ResultTypeCatalogue m_catalogue;
     QTabWidget *m_tabs = nullptr;
     BebauungGrid *m_bebauung = nullptr;

@@ -1,4 +1,5 @@
 #include "BebauungGrid.h"
+#include "PresetQuery.h"
 #include "BesiedelungGrid.h"
 #include "ChildTableModel.h"
 #include "FooterGrid.h"
@@ -134,7 +135,10 @@ ChildGrid *TestChildGrids::makeGrid(const QString &table)
 {
     ChildGrid *grid = nullptr;
     if (table == QLatin1String("Bebauung"))
-        grid = new BebauungGrid(m_db->user(), m_db->master(), m_host.get());
+    {
+        PresetQuery presets(m_db->master());
+        grid = new BebauungGrid(m_db->user(), presets, m_host.get());
+    }
     else if (table == QLatin1String("Besiedelung"))
         grid = new BesiedelungGrid(m_db->user(), m_db->master(), m_host.get());
     else

@@ -190,6 +190,7 @@ private slots:
     void cancelRestoresWhatAPresetChanged();
     void derivedFieldsFollowTheInputsAndCancelRestoresThem();
     void lineLengthButtonFillsTheLengths();
+    void masterWithoutPresetsIsReportedAndTheWindowWorks();
 
 private:
     void showDataset(qint64 id);
@@ -559,6 +560,30 @@ void TestEditorForm::lineLengthButtonFillsTheLengths()
     QCOMPARE(input(page, QStringLiteral("ifLfmKanalTrennsystem"))->text(), QStringLiteral("0"));
     QVERIFY(m_editor->close());
     QCOMPARE(m_db->column(m_id, QStringLiteral("ifLfmNahwärme")).toLongLong(), 500);
+}
+
+void TestEditorForm::masterWithoutPresetsIsReportedAndTheWindowWorks()
+{
+    m_editor.reset();
+    {
+        SqlDatabase master(m_db->store().folder() + QStringLiteral("/ZUVA_Master.db"), SqlDatabase::Mode::ReadWrite);
+        master.exec(QStringLiteral("DROP TABLE [FeldWerte]"));
+    }
+    m_editor = std::make_unique<EditorWindow>(m_db->user(), m_db->master());
+    QCOMPARE(m_messages->errors().size(), 1);
+    QVERIFY2(m_messages->errors().at(0).contains(QStringLiteral("FeldWerte")), qPrintable(m_messages->errors().at(0)));
+    m_messages->clear();
+    for (PresetCombo *preset : m_editor->form().combos())
+        QVERIFY(!preset->hasPresets());
+
+    // The inputs still take and store what the user types.
+    showDataset(m_id);
+    QLineEdit *rate = input(QStringLiteral("Grundsteuer"), QStringLiteral("gsHebesatz"));
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, QStringLiteral("480"));
+    QVERIFY(m_editor->close());
+    QCOMPARE(m_db->column(m_id, QStringLiteral("gsHebesatz")).toDouble(), 480.0);
 }
 
 } // namespace zuva
