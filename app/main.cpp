@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 
 #include <chrono>
@@ -46,6 +48,11 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZUVA - Lumora"));
     QApplication::setApplicationVersion(zuva::programVersion());
+    // Qt's own dialogs (choosing a file, a font, a printer) speak the user's language too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     // While another program holds the user file (a backup, a zuva-cli run) the start waits for
     // it, and after a moment says so in a small window of its own.

@@ -10,6 +10,8 @@ packages=(
   xdg-utils
   # A font for the text of printouts and charts; pdftotext reads the printed PDF files back in the tests.
   fonts-dejavu-core poppler-utils
+  # Qt's own dialogs (file, font, printer) in the user's language.
+  qt6-translations-l10n
 )
 
 missing=()
