@@ -136,7 +136,7 @@ void EditorWindow::prepare()
     if (!m_presets)
         return;
     try {
-        m_form->initPresets(*m_presets);
+        m_form->InitVorgabewerte(*m_presets);
     } catch (const std::exception &error) {
         reportError(error);
     }

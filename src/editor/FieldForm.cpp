@@ -232,7 +232,7 @@ PresetCombo *FieldForm::combo(const QString &column) const
     return nullptr;
 }
 
-void FieldForm::initPresets(PresetQuery &query)
+void FieldForm::InitVorgabewerte(PresetQuery &query)
 {
     static const QString Table = QStringLiteral("ZUVA");
     for (PresetCombo *combo : std::as_const(m_combos))

@@ -48,7 +48,7 @@ public:
 
     // Reads the presets of every combo (hiding those without presets) and gives every input its
     // column name as tooltip.
-    void initPresets(PresetQuery &query);
+    void InitVorgabewerte(PresetQuery &query);
     // Shows the record's values in every input and the matching preset in every combo.
     void showAll();
 

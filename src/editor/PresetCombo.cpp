@@ -63,7 +63,7 @@ PresetCombo::PresetCombo(DatasetRecord &record, const QString &column, QWidget *
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
     setObjectName(QStringLiteral("Vorgabe_") + column);
-    connect(this, &QComboBox::editTextChanged, this, &PresetCombo::takeTypedText);
+    connect(this, &QComboBox::editTextChanged, this, &PresetCombo::Change);
 }
 
 void PresetCombo::Init(PresetQuery &query, const QString &table)
@@ -145,7 +145,7 @@ int PresetCombo::findDescription(const QString &text) const
     return -1;
 }
 
-void PresetCombo::takeTypedText(const QString &text)
+void PresetCombo::Change(const QString &text)
 {
     if (!m_hasPresets || m_record.state() == DatasetRecord::State::Inactive)
         return;

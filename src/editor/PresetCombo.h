@@ -49,7 +49,8 @@ signals:
     void columnEdited(const QString &column);
 
 private:
-    void takeTypedText(const QString &text);
+    // The user typed or chose: the column takes the value of the preset the text names, or nothing.
+    void Change(const QString &text);
     int findDescription(const QString &text) const;
     void showText(const QString &text);
 
