@@ -65,21 +65,21 @@ bool sameValue(const QVariant &shown, const QVariant &stored)
 
 FieldForm::FieldForm(DatasetRecord &record, QWidget *owner) : QObject(owner), m_record(record)
 {
-    const std::vector<FieldSpec> &fields = editorFields();
+    const std::vector<EditorField> &fields = editorFields();
     m_entries.reserve(fields.size());
-    for (const FieldSpec &spec : fields)
-        createEntry(spec, owner);
+    for (const EditorField &field : fields)
+        createEntry(field, owner);
     connect(&m_record, &DatasetRecord::fieldChanged, this, &FieldForm::showColumn);
     connect(&m_record, &DatasetRecord::loaded, this, &FieldForm::showAll);
 }
 
-void FieldForm::createEntry(const FieldSpec &spec, QWidget *owner)
+void FieldForm::createEntry(const EditorField &field, QWidget *owner)
 {
-    const QString column = QString::fromUtf8(spec.column);
-    const QString name = accessibleFieldName(spec);
-    Entry entry{&spec, nullptr, nullptr};
+    const QString column = QString::fromUtf8(field.column);
+    const QString name = accessibleFieldName(field);
+    Entry entry{&field, nullptr, nullptr};
 
-    if (spec.preset) {
+    if (field.preset) {
         entry.combo = new PresetCombo(m_record, column, owner);
         entry.combo->setAccessibleName(name);
         entry.combo->setAccessibleDescription(column);
@@ -89,12 +89,12 @@ void FieldForm::createEntry(const FieldSpec &spec, QWidget *owner)
         connect(entry.combo, &PresetCombo::columnEdited, this, &FieldForm::columnEdited);
     }
 
-    if (spec.kind == FieldKind::Number) {
-        auto *number = new NumberEdit(spec.decimals, owner);
+    if (field.kind == FieldKind::Number) {
+        auto *number = new NumberEdit(field.decimals, owner);
         number->setEmptyAllowed(!DerivedFields::needsNumber(column));
         // Room for "999.999,99": every number input has the same width, so blocks line up.
         number->setFixedWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("999.999,99")) + 14);
-        if (!spec.readOnly) {
+        if (!field.readOnly) {
             connect(number, &NumberEdit::valueEdited, this, [this, column](const QVariant &value) {
                 try {
                     m_record.setValue(column, value);
@@ -109,7 +109,7 @@ void FieldForm::createEntry(const FieldSpec &spec, QWidget *owner)
         entry.input = number;
     } else {
         auto *text = new QLineEdit(owner);
-        if (!spec.readOnly) {
+        if (!field.readOnly) {
             connect(text, &QLineEdit::textEdited, this, [this, column](const QString &typed) {
                 try {
                     // An emptied text leaves the column empty, not holding an empty text.
@@ -127,7 +127,7 @@ void FieldForm::createEntry(const FieldSpec &spec, QWidget *owner)
     entry.input->setAccessibleName(name);
     entry.input->setAccessibleDescription(column);
     entry.input->setToolTip(column);
-    if (spec.readOnly) {
+    if (field.readOnly) {
         if (auto *number = qobject_cast<NumberEdit *>(entry.input))
             number->setDisplayOnly(true);
         else
@@ -162,11 +162,11 @@ QWidget *FieldForm::buildPanel(EditorPage page, const QString &panel, QWidget *p
     grid->setVerticalSpacing(1);
     int blocks = 0;
     for (Entry &entry : m_entries) {
-        const FieldSpec &spec = *entry.spec;
-        if (spec.page != page || QString::fromUtf8(spec.panel) != panel)
+        const EditorField &field = *entry.field;
+        if (field.page != page || QString::fromUtf8(field.panel) != panel)
             continue;
-        const int offset = spec.block * BlockColumns;
-        while (blocks <= spec.block) {
+        const int offset = field.block * BlockColumns;
+        while (blocks <= field.block) {
             for (int slot = 0; slot < headings.size(); ++slot) {
                 auto *heading = new QLabel(headings.at(slot), box);
                 grid->addWidget(heading, 0, blocks * BlockColumns + comboColumn(slot), 1, 2, Qt::AlignLeft | Qt::AlignBottom);
@@ -175,15 +175,15 @@ QWidget *FieldForm::buildPanel(EditorPage page, const QString &panel, QWidget *p
                 grid->setColumnMinimumWidth(blocks * BlockColumns - 1, 18);
             ++blocks;
         }
-        const int row = firstRow + spec.row;
-        if (spec.slot == 0) {
-            entry.caption = new QLabel(QString::fromUtf8(spec.caption), box);
+        const int row = firstRow + field.row;
+        if (field.slot == 0) {
+            entry.caption = new QLabel(QString::fromUtf8(field.caption), box);
             entry.caption->setBuddy(entry.combo != nullptr ? static_cast<QWidget *>(entry.combo) : entry.input);
             grid->addWidget(entry.caption, row, offset + CaptionColumn);
         }
         if (entry.combo != nullptr)
-            grid->addWidget(entry.combo, row, offset + comboColumn(spec.slot));
-        grid->addWidget(entry.input, row, offset + inputColumn(spec.slot));
+            grid->addWidget(entry.combo, row, offset + comboColumn(field.slot));
+        grid->addWidget(entry.input, row, offset + inputColumn(field.slot));
         entry.grid = grid;
         entry.gridRow = row;
         entry.gridOffset = offset;
@@ -205,7 +205,7 @@ const FieldForm::Entry *FieldForm::find(EditorPage page, const QString &column) 
 {
     for (const int index : m_byColumn.value(column)) {
         const Entry &entry = m_entries.at(static_cast<std::size_t>(index));
-        if (entry.spec->page == page)
+        if (entry.field->page == page)
             return &entry;
     }
     return nullptr;
@@ -241,7 +241,7 @@ void FieldForm::InitVorgabewerte(PresetQuery &query)
 
 void FieldForm::showEntry(const Entry &entry)
 {
-    const QString column = QString::fromUtf8(entry.spec->column);
+    const QString column = QString::fromUtf8(entry.field->column);
     const QVariant value = m_record.state() == DatasetRecord::State::Inactive ? QVariant() : m_record.value(column);
     if (auto *number = qobject_cast<NumberEdit *>(entry.input)) {
         // The input the user types into already shows what it wrote; setting it again would

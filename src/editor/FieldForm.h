@@ -61,7 +61,7 @@ signals:
 private:
     struct Entry
     {
-        const FieldSpec *spec;
+        const EditorField *field;
         QLineEdit *input;
         PresetCombo *combo;
         QLabel *caption = nullptr;
@@ -70,7 +70,7 @@ private:
         int gridOffset = 0;
     };
 
-    void createEntry(const FieldSpec &spec, QWidget *owner);
+    void createEntry(const EditorField &field, QWidget *owner);
     void showColumn(const QString &column);
     void showEntry(const Entry &entry);
     const Entry *find(EditorPage page, const QString &column) const;

@@ -32,7 +32,7 @@ const char *const OwnConstruction = "Errichtungskosten (%):";
 const char *const OwnMaintenance = "Erhaltungskonsten (%):";
 
 // column, caption, decimals, page, panel, block, row, slot, preset, read-only, kind, context
-const std::vector<FieldSpec> Fields = {
+const std::vector<EditorField> Fields = {
     // The dataset's identity above the tabs.
     {"ID", "ID:", 0, P::Header, "Kopf", 0, 0, 0, NoPreset, ReadOnly, Text},
     {"PG", "PG/PG_Name:", 0, P::Header, "Kopf", 0, 0, 1, NoPreset, Editable, Number},
@@ -165,12 +165,12 @@ const std::vector<FieldSpec> Fields = {
 
 } // namespace
 
-const std::vector<FieldSpec> &editorFields()
+const std::vector<EditorField> &editorFields()
 {
     return Fields;
 }
 
-QString accessibleFieldName(const FieldSpec &field)
+QString accessibleFieldName(const EditorField &field)
 {
     const QString caption = QString::fromUtf8(field.caption);
     if (field.context == nullptr)

@@ -27,7 +27,7 @@ enum class FieldKind { Number, Text };
 // Layout: a page holds panels (in order of first appearance), a panel one or two blocks side by
 // side (0 left, 1 right), a block rows from the top; a row has its caption and up to two inputs
 // (slot 0 and, to its right, slot 1), each with its preset combo directly to its left.
-struct FieldSpec
+struct EditorField
 {
     const char *column;
     // The caption left of the row; for a slot-1 input the caption of its row.
@@ -48,11 +48,11 @@ struct FieldSpec
 };
 
 // Every bound input in the order the window creates them (the creation order of the preset combos).
-const std::vector<FieldSpec> &editorFields();
+const std::vector<EditorField> &editorFields();
 
 // The name a screen reader speaks for the input and its preset combo: the caption, preceded by
 // its context where the caption alone is not unique on its page.
-QString accessibleFieldName(const FieldSpec &field);
+QString accessibleFieldName(const EditorField &field);
 
 // The column headings over the two input slots of a panel ("Errichtungskosten (€):", ...), or an
 // empty list for a panel without headings.

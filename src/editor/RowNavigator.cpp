@@ -7,14 +7,14 @@ namespace zuva {
 
 namespace {
 
-struct ButtonSpec
+struct ButtonDescription
 {
     RowNavigator::Action action;
     const char *name;
     const char *glyph; // the picture on the button: short, and the same in every style
 };
 
-constexpr ButtonSpec Buttons[] = {
+constexpr ButtonDescription Buttons[] = {
     {RowNavigator::Action::Insert, "Einfügen", "+"},
     {RowNavigator::Action::Delete, "Löschen", "−"},
     {RowNavigator::Action::Edit, "Bearbeiten", "✎"},
@@ -35,17 +35,17 @@ RowNavigator::RowNavigator(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (const ButtonSpec &spec : Buttons) {
+    for (const ButtonDescription &kind : Buttons) {
         auto *button = new QToolButton(this);
-        const QString name = QString::fromUtf8(spec.name);
-        button->setText(QString::fromUtf8(spec.glyph));
+        const QString name = QString::fromUtf8(kind.name);
+        button->setText(QString::fromUtf8(kind.glyph));
         button->setToolTip(name);
         button->setAccessibleName(name);
         // The grid keeps the focus, so a row being typed is not left by pressing a button.
         button->setFocusPolicy(Qt::NoFocus);
         button->setMinimumWidth(button->fontMetrics().height() * 2);
-        connect(button, &QToolButton::clicked, this, [this, action = spec.action] { emit triggered(action); });
-        m_buttons[slot(spec.action)] = button;
+        connect(button, &QToolButton::clicked, this, [this, action = kind.action] { emit triggered(action); });
+        m_buttons[slot(kind.action)] = button;
         row->addWidget(button);
     }
     row->addStretch(1);
@@ -69,9 +69,9 @@ QToolButton *RowNavigator::button(Action action) const
 
 QString RowNavigator::actionName(Action action)
 {
-    for (const ButtonSpec &spec : Buttons) {
-        if (spec.action == action)
-            return QString::fromUtf8(spec.name);
+    for (const ButtonDescription &kind : Buttons) {
+        if (kind.action == action)
+            return QString::fromUtf8(kind.name);
     }
     return {};
 }

@@ -321,7 +321,7 @@ void TestEditorForm::formBindsEveryColumnAsPlannersKnowIt()
     QCOMPARE(bound.size(), 115);
 
     // The field table describes exactly this form, in the same order.
-    const std::vector<FieldSpec> &fields = editorFields();
+    const std::vector<EditorField> &fields = editorFields();
     QCOMPARE(fields.size(), std::size(Form));
     for (std::size_t i = 0; i < fields.size(); ++i)
         QCOMPARE(QString::fromUtf8(fields[i].column), QString::fromUtf8(Form[i].column));
@@ -331,7 +331,7 @@ void TestEditorForm::screenReadersTellEveryInputApart()
 {
     // Within a page no two inputs go by the same name; each names its caption.
     QHash<QString, QSet<QString>> namesByPage;
-    for (const FieldSpec &field : editorFields()) {
+    for (const EditorField &field : editorFields()) {
         const QString name = accessibleFieldName(field);
         QVERIFY2(name.endsWith(QString::fromUtf8(field.caption)), qPrintable(name));
         QSet<QString> &names = namesByPage[pageCaption(field.page)];
