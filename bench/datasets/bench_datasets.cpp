@@ -1,6 +1,7 @@
 // Prints the time from constructing the dataset list on 1 000 datasets to the list on screen
 // (target: 300 ms) and the time to duplicate one dataset with its child rows (target: 20 ms).
 
+#include "BenchFigures.h"
 #include "DatasetListModel.h"
 #include "DatasetListWindow.h"
 #include "DatasetRoutines.h"
@@ -22,26 +23,10 @@ constexpr int Duplicates = 50;
 constexpr double ListTargetMs = 300.0;
 constexpr double DuplicateTargetMs = 20.0;
 
-double milliseconds(const QElapsedTimer &timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void report(const char *what, const std::vector<double> &times, double target)
-{
-    const double middle = median(times);
-    const double worst = *std::max_element(times.begin(), times.end());
-    std::printf("%-44s median %8.2f ms   max %8.2f ms   target %6.1f ms   %s\n", what, middle, worst, target,
-                middle <= target ? "ok" : "ZU LANGSAM");
-}
-
 } // namespace
+
+using zuva::bench::milliseconds;
+using zuva::bench::report;
 
 int main(int argc, char *argv[])
 {

@@ -2,6 +2,7 @@
 // 150 ms) and the time to show a dataset in a window that exists (target: 50 ms), on the shipped
 // reference data next to the program and a user database of 1 000 calculated datasets.
 
+#include "BenchFigures.h"
 #include "DatasetRoutines.h"
 #include "EditorWindow.h"
 #include "WindowTestStore.h"
@@ -22,20 +23,10 @@ constexpr int Showings = 50;
 constexpr double CreateTargetMs = 150.0;
 constexpr double ShowTargetMs = 50.0;
 
-double milliseconds(const QElapsedTimer &timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-void report(const char *what, std::vector<double> times, double target)
-{
-    std::sort(times.begin(), times.end());
-    const double middle = times[times.size() / 2];
-    std::printf("%-52s median %8.2f ms   max %8.2f ms   target %6.1f ms   %s\n", what, middle, times.back(), target,
-                middle <= target ? "ok" : "ZU LANGSAM");
-}
-
 } // namespace
+
+using zuva::bench::milliseconds;
+using zuva::bench::report;
 
 int main(int argc, char *argv[])
 {

@@ -4,6 +4,7 @@
 #include "BebauungGrid.h"
 #include "BesiedelungGrid.h"
 #include "CalculationService.h"
+#include "CaptionButton.h"
 #include "DatasetRoutines.h"
 #include "DatasetHeading.h"
 #include "DerivedFields.h"
@@ -47,22 +48,6 @@ namespace {
 
 const QString ColumnPg = QStringLiteral("PG");
 const QString ColumnPgName = QStringLiteral("PG_Name");
-
-QString spokenCaption(QString caption)
-{
-    caption.remove(QLatin1Char('&'));
-    if (caption.endsWith(QLatin1Char(':')))
-        caption.chop(1);
-    return caption;
-}
-
-QPushButton *captionButton(const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setAccessibleName(spokenCaption(caption));
-    button->setAutoDefault(false);
-    return button;
-}
 
 void makeBold(QWidget *widget)
 {

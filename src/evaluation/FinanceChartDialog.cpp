@@ -1,5 +1,6 @@
 #include "FinanceChartDialog.h"
 
+#include "CaptionButton.h"
 #include "PrintOutput.h"
 #include "UserMessages.h"
 
@@ -29,16 +30,6 @@
 namespace zuva {
 
 namespace {
-
-QPushButton *captionButton(const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    QString spoken = caption;
-    spoken.remove(QLatin1Char('&'));
-    button->setAccessibleName(spoken);
-    button->setAutoDefault(false);
-    return button;
-}
 
 // Pictures are saved at twice the size of the chart on screen, sharp enough for a report.
 constexpr int PictureScale = 2;

@@ -1,5 +1,6 @@
 #include "GridPrintDialog.h"
 
+#include "CaptionButton.h"
 #include "PrintOutput.h"
 #include "UserMessages.h"
 #include "ZuvaError.h"
@@ -34,16 +35,6 @@ QLineEdit *pageTextEdit(const QString &accessibleName, const QString &text, QWid
     edit->setAccessibleName(accessibleName);
     edit->setToolTip(QStringLiteral("Platzhalter: &[Page], &[Pages], &[Date], &[ShortDate], &[LongDate], &[Time]"));
     return edit;
-}
-
-QPushButton *captionButton(const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    QString spoken = caption;
-    spoken.remove(QLatin1Char('&'));
-    button->setAccessibleName(spoken);
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace

@@ -64,20 +64,6 @@ private:
     std::int64_t m_dataset;
 };
 
-// Leaves a query ready for the next dataset, also when a value was refused halfway.
-class ResetOnExit
-{
-public:
-    explicit ResetOnExit(SqliteStatement &statement) : m_statement(statement) {}
-    ~ResetOnExit() { m_statement.reset(); }
-
-    ResetOnExit(const ResetOnExit &) = delete;
-    ResetOnExit &operator=(const ResetOnExit &) = delete;
-
-private:
-    SqliteStatement &m_statement;
-};
-
 } // namespace
 
 DatasetReader::DatasetReader(SqlDatabase &user)
@@ -102,7 +88,7 @@ DatasetInput DatasetReader::read(std::int64_t id)
     input.id = id;
 
     {
-        const ResetOnExit reset(m_zuva);
+        const SqliteStatement::ResetOnExit reset(m_zuva);
         m_zuva.bind(1, id);
         if (!m_zuva.next())
             throw ZuvaError("Den Datensatz mit der ID " + std::to_string(id) + " gibt es nicht.");
@@ -112,14 +98,14 @@ DatasetInput DatasetReader::read(std::int64_t id)
             input.record.emplace(m_zuva.columnName(i), row.value(i));
     }
     {
-        const ResetOnExit reset(m_bebauung);
+        const SqliteStatement::ResetOnExit reset(m_bebauung);
         m_bebauung.bind(1, id);
         const RowReader row(m_bebauung, "Bebauung", id);
         while (m_bebauung.next())
             input.bebauung.push_back({row.value(0), row.value(1), row.value(2)});
     }
     {
-        const ResetOnExit reset(m_besiedelung);
+        const SqliteStatement::ResetOnExit reset(m_besiedelung);
         m_besiedelung.bind(1, id);
         const RowReader row(m_besiedelung, "Besiedelung", id);
         while (m_besiedelung.next()) {
@@ -131,7 +117,7 @@ DatasetInput DatasetReader::read(std::int64_t id)
         }
     }
     {
-        const ResetOnExit reset(m_sonderausgaben);
+        const SqliteStatement::ResetOnExit reset(m_sonderausgaben);
         m_sonderausgaben.bind(1, id);
         const RowReader row(m_sonderausgaben, "Sonderausgaben", id);
         while (m_sonderausgaben.next())

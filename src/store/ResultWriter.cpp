@@ -50,20 +50,6 @@ bool sameRows(const std::vector<MunicipalResidentRow> &a, const std::vector<Muni
     return true;
 }
 
-// Leaves a query ready for its next use, also when it is left before its last row.
-class ResetOnExit
-{
-public:
-    explicit ResetOnExit(SqliteStatement &statement) : m_statement(statement) {}
-    ~ResetOnExit() { m_statement.reset(); }
-
-    ResetOnExit(const ResetOnExit &) = delete;
-    ResetOnExit &operator=(const ResetOnExit &) = delete;
-
-private:
-    SqliteStatement &m_statement;
-};
-
 // One age for the forecast years 1 … 20; bewohner(i) gives the residents of year i + 1.
 template<typename Residents>
 void insertAge(SqliteBlockInsert &block, std::int64_t alter, Residents bewohner)
@@ -110,7 +96,7 @@ void ResultWriter::forgetStoredMunicipalities()
 
 bool ResultWriter::storedMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    const ResetOnExit reset(m_readGemeinde);
+    const SqliteStatement::ResetOnExit reset(m_readGemeinde);
     m_readGemeinde.bind(1, pg);
     std::size_t i = 0;
     while (m_readGemeinde.next()) {

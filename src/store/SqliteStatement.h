@@ -18,6 +18,21 @@ class SqlDatabase;
 class SqliteStatement
 {
 public:
+    // Leaves a query ready for its next use, also when it is left before its last row or a value
+    // is refused halfway.
+    class ResetOnExit
+    {
+    public:
+        explicit ResetOnExit(SqliteStatement &statement) : m_statement(statement) {}
+        ~ResetOnExit() { m_statement.reset(); }
+
+        ResetOnExit(const ResetOnExit &) = delete;
+        ResetOnExit &operator=(const ResetOnExit &) = delete;
+
+    private:
+        SqliteStatement &m_statement;
+    };
+
     SqliteStatement(SqlDatabase &db, const QString &sql);
     ~SqliteStatement();
 

@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "NumberEdit.h"
 #include "NumberFormats.h"
+#include "Typing.h"
 #include "WindowTestStore.h"
 
 #include <QAbstractButton>
@@ -175,8 +176,6 @@ private:
     void open(const QHash<QString, QVariant> &stored = {});
     NumberEdit *input(const QString &column) const { return m_form->input(column); }
     QVariant value(const QString &column) const { return m_record->value(column); }
-    static void typeInto(QLineEdit *input, const QString &text);
-    static void leave(QLineEdit *input);
     void click(const QString &button);
     // Presses "Berechne Fläche" and lets `act` work the calculator; closes it if `act` did not.
     void useCalculator(const std::function<void(QDialog *)> &act);
@@ -218,22 +217,6 @@ void TestDerivedFields::open(const QHash<QString, QVariant> &stored)
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-}
-
-void TestDerivedFields::typeInto(QLineEdit *input, const QString &text)
-{
-    input->setFocus();
-    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(input, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(input, text);
-}
-
-void TestDerivedFields::leave(QLineEdit *input)
-{
-    QTest::keyClick(input, Qt::Key_Tab);
-    QCoreApplication::processEvents();
 }
 
 void TestDerivedFields::click(const QString &button)

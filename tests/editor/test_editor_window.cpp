@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "NumberEdit.h"
 #include "NumberFormats.h"
+#include "Typing.h"
 #include "WindowTestStore.h"
 
 #include <QLineEdit>
@@ -50,7 +51,6 @@ private:
     QLineEdit *input(const QString &name) const;
     QPushButton *button(const QString &name) const;
     void showDataset(qint64 id);
-    static void typeInto(QLineEdit *input, const QString &text);
 
     std::unique_ptr<WindowTestStore> m_db;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -105,16 +105,6 @@ void TestEditorWindow::showDataset(qint64 id)
     m_editor->show();
     m_editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
-}
-
-void TestEditorWindow::typeInto(QLineEdit *input, const QString &text)
-{
-    input->setFocus();
-    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(input, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(input, text);
 }
 
 void TestEditorWindow::showingLoadsTheDatasetNamedByValID()

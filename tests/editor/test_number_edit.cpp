@@ -1,6 +1,7 @@
 #include "MessageRecorder.h"
 #include "NumberEdit.h"
 #include "NumberFormats.h"
+#include "Typing.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -35,9 +36,6 @@ private slots:
 
 private:
     NumberEdit *addInput(int decimals, const QVariant &start);
-    static void typeInto(QLineEdit *input, const QString &text);
-    // Leaves the input with the tab key and lets a pending message appear.
-    static void leave(QLineEdit *input);
 
     std::unique_ptr<QWidget> m_form;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -77,22 +75,6 @@ NumberEdit *TestNumberEdit::addInput(int decimals, const QVariant &start)
     if (!QTest::qWaitForWindowActive(m_form.get()))
         qWarning("Das Testfenster wurde nicht aktiv.");
     return input;
-}
-
-void TestNumberEdit::typeInto(QLineEdit *input, const QString &text)
-{
-    input->setFocus();
-    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(input, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(input, text);
-}
-
-void TestNumberEdit::leave(QLineEdit *input)
-{
-    QTest::keyClick(input, Qt::Key_Tab);
-    QCoreApplication::processEvents();
 }
 
 void TestNumberEdit::leavingTakesOnlyNumbersOfTheLocale_data()
