@@ -1,5 +1,7 @@
 #include "CliArguments.h"
 
+#include "DecisionFigures.h"
+#include "Kostentraegerwahl.h"
 #include "MessageText.h"
 
 #include <algorithm>
@@ -26,6 +28,11 @@ QString cliUsage()
         "                                                     Zeilen eines Datensatzes als Tabulatortext ausgeben\n"
         "  zuva-cli check  --dir ORDNER                       Datenbanken öffnen, aktualisieren und prüfen\n"
         "  zuva-cli example --dir ORDNER                      Beispieldatensatz anlegen und berechnen\n"
+        "  zuva-cli figures --dir ORDNER --id N [--id M ...]|--all [--rate R] [--bearer NAME] [--by-year]\n"
+        "                                                     Kennzahlen (Barwert, Ausgleichsjahr, ...) als\n"
+        "                                                     Tabulatortext; R in Prozent mit Punkt (Vorgabe 3),\n"
+        "                                                     NAME: Gemeinde (Vorgabe), Gebührenpflichtige, Land,\n"
+        "                                                     sonstige oder \"keine Einschränkung\"\n"
         "  zuva-cli --help                                    diese Hilfe\n"
         "Jeder Befehl nimmt --wait SEKUNDEN: so lange wird gewartet, während ein anderes Programm eine\n"
         "Datenbankdatei verwendet (Vorgabe 300).\n"
@@ -49,13 +56,14 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
     }
     parsed.command = arguments.first();
     static const QStringList commands = {QStringLiteral("calc"), QStringLiteral("export"), QStringLiteral("check"),
-                                         QStringLiteral("example")};
+                                         QStringLiteral("example"), QStringLiteral("figures")};
     if (!commands.contains(parsed.command)) {
         error = QStringLiteral("Unbekannter Befehl %1.").arg(shown(parsed.command));
         return std::nullopt;
     }
 
     bool tableGiven = false;
+    bool figureOptionGiven = false;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
         const auto valueOf = [&](QString &value) {
@@ -88,6 +96,34 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
             if (!valueOf(parsed.table))
                 return std::nullopt;
             tableGiven = true;
+        } else if (option == QLatin1String("--rate")) {
+            QString text;
+            if (!valueOf(text))
+                return std::nullopt;
+            // QString::toDouble reads the C locale: a dot, as scripts write it, whatever the user's locale.
+            bool ok = false;
+            const double rate = text.toDouble(&ok);
+            if (!ok || !istGueltigerZinssatz(rate)) {
+                error = QStringLiteral("--rate erwartet einen Zinssatz in Prozent zwischen 0 und 100 mit Punkt, nicht %1.")
+                            .arg(shown(text));
+                return std::nullopt;
+            }
+            parsed.rate = rate;
+            figureOptionGiven = true;
+        } else if (option == QLatin1String("--bearer")) {
+            if (!valueOf(parsed.bearer))
+                return std::nullopt;
+            const QByteArray name = parsed.bearer.toUtf8();
+            if (!istKostentraegerwahl(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))) {
+                error = QStringLiteral("Unbekannter Kostenträger %1 (erlaubt: Gemeinde, Gebührenpflichtige, Land, "
+                                       "sonstige, \"keine Einschränkung\").")
+                            .arg(shown(parsed.bearer));
+                return std::nullopt;
+            }
+            figureOptionGiven = true;
+        } else if (option == QLatin1String("--by-year")) {
+            parsed.byYear = true;
+            figureOptionGiven = true;
         } else if (option == QLatin1String("--wait")) {
             QString text;
             if (!valueOf(text))
@@ -111,16 +147,21 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
         error = QStringLiteral("Die Option --dir fehlt.");
         return std::nullopt;
     }
-    const bool wantsIds = parsed.command == QLatin1String("calc") || parsed.command == QLatin1String("export");
+    const bool figures = parsed.command == QLatin1String("figures");
+    const bool wantsIds = parsed.command == QLatin1String("calc") || parsed.command == QLatin1String("export") || figures;
     if (!wantsIds && (parsed.all || !parsed.ids.empty())) {
         error = QStringLiteral("Der Befehl %1 nimmt keine Datensätze an.").arg(parsed.command);
         return std::nullopt;
     }
-    if (parsed.command == QLatin1String("calc")) {
+    if (parsed.command == QLatin1String("calc") || figures) {
         if (parsed.all == !parsed.ids.empty()) {
-            error = QStringLiteral("calc braucht entweder --id oder --all.");
+            error = QStringLiteral("%1 braucht entweder --id oder --all.").arg(parsed.command);
             return std::nullopt;
         }
+    }
+    if (figureOptionGiven && !figures) {
+        error = QStringLiteral("Die Optionen --rate, --bearer und --by-year gelten nur für figures.");
+        return std::nullopt;
     }
     if (parsed.command == QLatin1String("export")) {
         if (parsed.all || parsed.ids.size() != 1) {

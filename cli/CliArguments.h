@@ -12,7 +12,7 @@ namespace zuva {
 // The parsed command line of zuva-cli.
 struct CliArguments
 {
-    QString command; // calc, export, check, example
+    QString command; // calc, export, check, example, figures
     QString dir;
     std::vector<qint64> ids; // each ID once, in the order first given
     bool all = false;
@@ -20,6 +20,11 @@ struct CliArguments
     // How long to wait for another program that holds a database file (--wait SECONDS).
     std::optional<std::chrono::seconds> wait;
     bool help = false; // --help or -h: print the usage, nothing else
+    // The decision figures (figures): the discount rate in percent, the cost-bearer choice and
+    // whether every year is printed.
+    double rate = 3.0;
+    QString bearer = QStringLiteral("Gemeinde");
+    bool byYear = false;
 };
 
 // The longest wait --wait accepts: a day.

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <charconv>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -45,6 +47,18 @@ LockWait cliLockWait(const CliArguments &arguments, QTextStream &err)
         err.flush();
     };
     return wait;
+}
+
+QString exactNumber(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    // Fixed notation of a double needs at most 309 digits before and 1074 after the point.
+    char buffer[1100];
+    const auto result = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return QString::number(value, 'g', 17);
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
 QString idList(const std::vector<std::int64_t> &ids)

@@ -27,6 +27,10 @@ void drawProgress(QTextStream &err, int done, int total);
 // minutes without it), saying on err now and then that it waits.
 LockWait cliLockWait(const CliArguments &arguments, QTextStream &err);
 
+// A number for scripts: a dot, no grouping, and the shortest digits that read back as the same
+// double (never an exponent). -0 is written 0.
+QString exactNumber(double value);
+
 // A list of dataset IDs for a message, runs of consecutive IDs shortened: "3, 7–12, 15".
 QString idList(const std::vector<std::int64_t> &ids);
 

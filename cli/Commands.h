@@ -16,5 +16,6 @@ int runCalc(const CliArguments &arguments, CliOutput &output);
 int runExport(const CliArguments &arguments, CliOutput &output);
 int runCheck(const CliArguments &arguments, CliOutput &output);
 int runExample(const CliArguments &arguments, CliOutput &output);
+int runFigures(const CliArguments &arguments, CliOutput &output);
 
 } // namespace zuva

@@ -22,6 +22,8 @@ int runCommand(const zuva::CliArguments &arguments, zuva::CliOutput &output)
         return zuva::runExport(arguments, output);
     if (arguments.command == QLatin1String("check"))
         return zuva::runCheck(arguments, output);
+    if (arguments.command == QLatin1String("figures"))
+        return zuva::runFigures(arguments, output);
     return zuva::runExample(arguments, output);
 }
 
