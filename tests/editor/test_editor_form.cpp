@@ -304,7 +304,11 @@ void TestEditorForm::formBindsEveryColumnAsPlannersKnowIt()
         QVERIFY2((preset != nullptr) == expected.preset, qPrintable(where));
         if (preset != nullptr) {
             ++combos;
-            QCOMPARE(preset->accessibleName(), edit->accessibleName());
+            // Named like its input, and told apart from it.
+            QString presetName = edit->accessibleName();
+            if (presetName.endsWith(QLatin1Char(':')))
+                presetName.chop(1);
+            QCOMPARE(preset->accessibleName(), presetName + QStringLiteral(": Vorgabewert"));
             QVERIFY2(preset->geometry().right() < edit->geometry().left(), qPrintable(where));
             QVERIFY2(std::abs(preset->geometry().center().y() - edit->geometry().center().y()) <= 2, qPrintable(where));
         }

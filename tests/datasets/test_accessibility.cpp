@@ -1,0 +1,143 @@
+#include "AccessibilityWalk.h"
+#include "DatasetEditor.h"
+#include "DatasetListWindow.h"
+#include "EditorWindow.h"
+#include "FinanceChartDialog.h"
+#include "GridPrintDialog.h"
+#include "MessageRecorder.h"
+#include "ModalDriver.h"
+#include "WindowTestStore.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace zuva {
+
+// The windows as a screen reader meets them: walked through the accessibility interface only,
+// every element the user can act on must have a name, and no two visible at once the same name.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void datasetListTellsEveryControlApart();
+    void editorTellsEveryControlApartOnEveryTab();
+    void evaluationDialogsTellEveryControlApart();
+
+private:
+    EditorWindow *openEditor();
+    static QAbstractButton *buttonNamed(QWidget *root, const QString &name);
+
+    std::unique_ptr<WindowTestStore> m_db;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<DatasetListWindow> m_list;
+    qint64 m_id = 0;
+};
+
+void TestAccessibility::init()
+{
+    m_db = std::make_unique<WindowTestStore>();
+    m_id = m_db->addDataset(WindowTestStore::Graz, QStringLiteral("Graz"), QStringLiteral("Südhang"));
+    m_db->addChildRows(m_id);
+    m_db->addDataset(WindowTestStore::Krems, QStringLiteral("Krems"), QStringLiteral("Weinberg"));
+    m_messages = std::make_unique<MessageRecorder>();
+    m_list = std::make_unique<DatasetListWindow>(m_db->user(), m_db->master(), m_db->editorFactory());
+    m_list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_list.get()));
+}
+
+void TestAccessibility::cleanup()
+{
+    m_list.reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+QAbstractButton *TestAccessibility::buttonNamed(QWidget *root, const QString &name)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->accessibleName() == name)
+            return button;
+    }
+    qFatal("Keine Schaltfläche %s", qPrintable(name));
+}
+
+EditorWindow *TestAccessibility::openEditor()
+{
+    m_list->selectDataset(m_id);
+    QTest::mouseClick(buttonNamed(m_list.get(), QStringLiteral("Datensatz bearbeiten")), Qt::LeftButton);
+    auto *editor = qobject_cast<EditorWindow *>(m_list->editors().editor(0));
+    if (editor == nullptr || !editor->isVisible())
+        qFatal("Das Bearbeitungsfenster ist nicht offen");
+    if (!QTest::qWaitForWindowExposed(editor))
+        qFatal("Das Bearbeitungsfenster wird nicht gezeigt");
+    return editor;
+}
+
+void TestAccessibility::datasetListTellsEveryControlApart()
+{
+    const AccessibilityWalk walk(m_list.get());
+    QVERIFY2(walk.namingFaults().isEmpty(), qPrintable(walk.namingFaults().join(QLatin1Char('\n'))));
+    const QStringList buttons = walk.names(QAccessible::PushButton);
+    for (const char *name : {"Erster Datensatz", "Datensatz löschen", "Datensatz duplizieren", "neuer Datensatz...",
+                             "Datensatz bearbeiten", "Beenden"})
+        QVERIFY2(buttons.contains(QString::fromUtf8(name)), name);
+}
+
+void TestAccessibility::editorTellsEveryControlApartOnEveryTab()
+{
+    EditorWindow *editor = openEditor();
+    QTabWidget *tabs = editor->tabs();
+    QStringList tabNames;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        const AccessibilityWalk walk(editor);
+        const QStringList faults = walk.namingFaults();
+        for (const QString &fault : faults)
+            qWarning("%s: %s", qPrintable(tabs->tabText(tab)), qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(tabs->tabText(tab)));
+        tabNames = walk.names(QAccessible::PageTab);
+        for (const AccessibleElement &sum : walk.footerSums()) {
+            if (sum.visible)
+                QVERIFY2(sum.name.startsWith(QStringLiteral("Summe ")), qPrintable(sum.path + QStringLiteral(": ") + sum.name));
+        }
+    }
+    QCOMPARE(tabNames.size(), tabs->count());
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        QCOMPARE(tabNames.at(tab), tabs->tabText(tab));
+}
+
+void TestAccessibility::evaluationDialogsTellEveryControlApart()
+{
+    EditorWindow *editor = openEditor();
+    editor->tabs()->setCurrentIndex(editor->tabs()->count() - 2);
+    QStringList faults;
+    bool walked = false;
+    const auto walkModal = [&](QWidget *modal) {
+        const AccessibilityWalk walk(modal);
+        faults += walk.namingFaults();
+        walked = !walk.elements().empty();
+        modal->close();
+    };
+    for (const char *dialog : {"btChartFinanz", "btDruckeZoomGrid"}) {
+        walked = false;
+        QTest::mouseClick(editor->findChild<QAbstractButton *>(QStringLiteral("btZoomAusgaben")), Qt::LeftButton);
+        onNextModal(walkModal);
+        QTest::mouseClick(editor->findChild<QAbstractButton *>(QString::fromLatin1(dialog)), Qt::LeftButton);
+        QVERIFY2(walked, dialog);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+} // namespace zuva
+
+QTEST_MAIN(zuva::TestAccessibility)
+#include "test_accessibility.moc"
