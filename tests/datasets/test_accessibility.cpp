@@ -5,6 +5,7 @@
 #include "FinanceChartDialog.h"
 #include "GridPrintDialog.h"
 #include "MessageRecorder.h"
+#include "PresetCombo.h"
 #include "ModalDriver.h"
 #include "WindowTestStore.h"
 
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace zuva {
@@ -43,7 +45,8 @@ private:
 
 void TestAccessibility::init()
 {
-    m_db = std::make_unique<WindowTestStore>();
+    // The shipped master: every preset combo of the editor is shown, as the user meets it.
+    m_db = std::make_unique<WindowTestStore>(QStringLiteral(ZUVA_BIN_DIR "/ZUVA_Master.db"));
     m_id = m_db->addDataset(WindowTestStore::Graz, QStringLiteral("Graz"), QStringLiteral("Südhang"));
     m_db->addChildRows(m_id);
     m_db->addDataset(WindowTestStore::Krems, QStringLiteral("Krems"), QStringLiteral("Weinberg"));
@@ -96,6 +99,8 @@ void TestAccessibility::editorTellsEveryControlApartOnEveryTab()
     EditorWindow *editor = openEditor();
     QTabWidget *tabs = editor->tabs();
     QStringList tabNames;
+    QStringList combos;
+    QStringList sums;
     for (int tab = 0; tab < tabs->count(); ++tab) {
         tabs->setCurrentIndex(tab);
         QCoreApplication::processEvents();
@@ -105,14 +110,33 @@ void TestAccessibility::editorTellsEveryControlApartOnEveryTab()
             qWarning("%s: %s", qPrintable(tabs->tabText(tab)), qPrintable(fault));
         QVERIFY2(faults.isEmpty(), qPrintable(tabs->tabText(tab)));
         tabNames = walk.names(QAccessible::PageTab);
+        combos += walk.names(QAccessible::ComboBox);
         for (const AccessibleElement &sum : walk.footerSums()) {
             if (sum.visible)
-                QVERIFY2(sum.name.startsWith(QStringLiteral("Summe ")), qPrintable(sum.path + QStringLiteral(": ") + sum.name));
+                sums << sum.name;
         }
     }
     QCOMPARE(tabNames.size(), tabs->count());
     for (int tab = 0; tab < tabs->count(); ++tab)
         QCOMPARE(tabNames.at(tab), tabs->tabText(tab));
+
+    // Every preset combo the window shows is reached, and named by its caption, not by the
+    // description it shows.
+    QSet<QString> shownCombos;
+    for (const PresetCombo *combo : editor->findChildren<PresetCombo *>()) {
+        if (combo->hasPresets())
+            shownCombos.insert(combo->accessibleName());
+    }
+    QVERIFY(!shownCombos.isEmpty());
+    QCOMPARE(QSet<QString>(combos.cbegin(), combos.cend()), shownCombos);
+    for (const QString &combo : std::as_const(combos))
+        QVERIFY2(combo.endsWith(QStringLiteral(": Vorgabewert")), qPrintable(combo));
+
+    // The sums under the building mix, the settlement and the evaluation's grids are read.
+    for (const char *column : {"Summe Anteil (%): ", "Summe Ausgabe: ", "Summe Saldo: "}) {
+        QVERIFY2(std::any_of(sums.cbegin(), sums.cend(), [column](const QString &sum) { return sum.startsWith(QString::fromUtf8(column)); }),
+                 qPrintable(sums.join(QLatin1Char('|'))));
+    }
 }
 
 void TestAccessibility::evaluationDialogsTellEveryControlApart()
