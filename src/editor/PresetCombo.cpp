@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -131,6 +132,33 @@ PresetCombo::PresetCombo(DatasetRecord &record, const QString &column, QWidget *
     setSizePolicy(policy);
     setObjectName(QStringLiteral("Vorgabe_") + column);
     connect(this, &QComboBox::editTextChanged, this, &PresetCombo::Change);
+    // The closed combo shows the beginning of a long description; its tooltip all of it,
+    // whether the user chose it, typed it or the dataset holds it.
+    connect(this, &QComboBox::editTextChanged, this, &QWidget::setToolTip);
+}
+
+void PresetCombo::showPopup()
+{
+    QComboBox::showPopup();
+    // The list opens as wide as its longest description, whatever the combo's own width; it
+    // grows to the right and stays on the screen.
+    QWidget *popup = view()->window();
+    if (popup == this->window())
+        return;
+    const int frame = popup->width() - view()->viewport()->width();
+    const int wanted = view()->sizeHintForColumn(0) + frame;
+    if (popup->width() >= wanted)
+        return;
+    QRect placed = popup->geometry();
+    placed.setWidth(wanted);
+    if (const QScreen *shown = popup->screen()) {
+        const QRect room = shown->availableGeometry();
+        if (placed.right() > room.right())
+            placed.moveRight(room.right());
+        if (placed.left() < room.left())
+            placed.moveLeft(room.left());
+    }
+    popup->setGeometry(placed);
 }
 
 void PresetCombo::Init(PresetQuery &query, const QString &table)
@@ -155,8 +183,6 @@ void PresetCombo::Init(PresetQuery &query, const QString &table)
     }
     m_hasPresets = count() > 0;
     setVisible(m_hasPresets);
-    // The list opens wide enough for the longest description, whatever the combo's own width.
-    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
     m_prepared = true;
 }
 

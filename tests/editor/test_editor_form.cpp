@@ -1,6 +1,7 @@
 // The editor's inputs against the form they must make: every column of a dataset bound, with its
 // decimals, its read-only state and its preset combo, and the preset combos at work.
 
+#include "DatasetRecord.h"
 #include "EditorWindow.h"
 #include "FieldForm.h"
 #include "FieldTable.h"
@@ -8,6 +9,7 @@
 #include "NumberEdit.h"
 #include "NumberFormats.h"
 #include "PresetCombo.h"
+#include "PresetQuery.h"
 #include "SqlDatabase.h"
 #include "UserTables.h"
 #include "WindowTestStore.h"
@@ -17,8 +19,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +30,12 @@
 namespace zuva {
 
 namespace {
+
+// Whether a window lies wholly on its screen.
+bool screenGeometryContains(const QWidget *window)
+{
+    return window->screen() != nullptr && window->screen()->availableGeometry().contains(window->frameGeometry());
+}
 
 struct Expected
 {
@@ -191,6 +201,7 @@ private slots:
     void derivedFieldsFollowTheInputsAndCancelRestoresThem();
     void lineLengthButtonFillsTheLengths();
     void masterWithoutPresetsIsReportedAndTheWindowWorks();
+    void presetListShowsWholeDescriptions();
 
 private:
     void showDataset(qint64 id);
@@ -588,6 +599,65 @@ void TestEditorForm::masterWithoutPresetsIsReportedAndTheWindowWorks()
     QTest::keyClicks(rate, QStringLiteral("480"));
     QVERIFY(m_editor->close());
     QCOMPARE(m_db->column(m_id, QStringLiteral("gsHebesatz")).toDouble(), 480.0);
+}
+
+// Descriptions longer than the combo: the closed combo shows their beginning and its tooltip all
+// of it; the list shows them whole.
+void TestEditorForm::presetListShowsWholeDescriptions()
+{
+    const QString column = QStringLiteral("gsHebesatz");
+    // More than the list shows at once, so that it scrolls and its scroll bar takes room too.
+    QStringList descriptions = {QStringLiteral("Einfamilienhaus freistehend"),
+                                QStringLiteral("Höchstsatz 500 % des Messbetrags, Ortsgemeinden über 5000 Einwohner"),
+                                QStringLiteral("Ortsrand (50 € je m² Bauland)")};
+    for (int step = 1; step <= 12; ++step)
+        descriptions << QStringLiteral("Stufe %1").arg(step);
+    QTemporaryDir folder;
+    SqlDatabase master(folder.filePath(QStringLiteral("Vorgaben.db")), SqlDatabase::Mode::ReadWrite);
+    master.exec(QStringLiteral("CREATE TABLE [FeldWerte] ([Tabelle] TEXT, [Feld] TEXT, [Nummer] INTEGER, "
+                               "[Beschreibung] TEXT, [Wert] TEXT, [Default] INTEGER)"));
+    for (int i = 0; i < descriptions.size(); ++i)
+        master.exec(QStringLiteral("INSERT INTO [FeldWerte] VALUES ('ZUVA', ?, ?, ?, ?, 0)"),
+                    {column, i + 1, descriptions.at(i), QString::number(300 + 100 * i)});
+    PresetQuery presets(master);
+    DatasetRecord record(m_db->user());
+    QWidget form;
+    auto *combo = new PresetCombo(record, column, &form);
+    combo->Init(presets, QStringLiteral("ZUVA"));
+    QVERIFY(record.load(m_id));
+    combo->AfterScroll();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int closedWidth = combo->width();
+
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    int widest = 0;
+    for (const QString &description : descriptions)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(description));
+    QVERIFY2(widest > closedWidth, "the descriptions must be longer than the closed combo is wide");
+    QVERIFY2(list->viewport()->width() >= widest,
+             qPrintable(QStringLiteral("%1 < %2").arg(list->viewport()->width()).arg(widest)));
+    QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+    QVERIFY(screenGeometryContains(list->window()));
+    QCOMPARE(combo->width(), closedWidth);
+
+    // Chosen from the list: the tooltip shows the whole description.
+    const QModelIndex longest = list->model()->index(1, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(longest).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(record.value(column).toLongLong(), 400);
+    QCOMPARE(combo->toolTip(), descriptions.at(1));
+    QCOMPARE(combo->width(), closedWidth);
+    // Shown for a stored value: the same.
+    record.setValue(column, 500);
+    combo->AfterScroll();
+    QCOMPARE(combo->toolTip(), descriptions.at(2));
+    // A value no preset names leaves nothing to explain.
+    record.setValue(column, 123);
+    combo->AfterScroll();
+    QCOMPARE(combo->toolTip(), QString());
 }
 
 } // namespace zuva
