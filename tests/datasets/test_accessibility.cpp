@@ -32,8 +32,12 @@ private slots:
     void datasetListTellsEveryControlApart();
     void editorTellsEveryControlApartOnEveryTab();
     void evaluationDialogsTellEveryControlApart();
+    void otherDialogsTellEveryControlApart();
 
 private:
+    // Presses the button and walks the modal window it opens; the window is closed afterwards.
+    // Returns what the walk found amiss.
+    static QStringList walkDialogOf(QAbstractButton *opener);
     EditorWindow *openEditor();
     static QAbstractButton *buttonNamed(QWidget *root, const QString &name);
 
@@ -158,6 +162,33 @@ void TestAccessibility::evaluationDialogsTellEveryControlApart()
         QTest::mouseClick(editor->findChild<QAbstractButton *>(QString::fromLatin1(dialog)), Qt::LeftButton);
         QVERIFY2(walked, dialog);
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+QStringList TestAccessibility::walkDialogOf(QAbstractButton *opener)
+{
+    QStringList faults;
+    bool walked = false;
+    onNextModal([&](QWidget *modal) {
+        const AccessibilityWalk walk(modal);
+        faults = walk.namingFaults();
+        walked = !walk.elements().empty();
+        modal->close();
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    if (!walked)
+        faults << QStringLiteral("kein Fenster nach „%1“").arg(opener->accessibleName());
+    return faults;
+}
+
+// The municipality chooser of a new dataset, the about box and the area calculator.
+void TestAccessibility::otherDialogsTellEveryControlApart()
+{
+    QStringList faults = walkDialogOf(buttonNamed(m_list.get(), QStringLiteral("neuer Datensatz...")));
+    EditorWindow *editor = openEditor();
+    faults += walkDialogOf(buttonNamed(editor, QStringLiteral("Info...")));
+    editor->tabs()->setCurrentIndex(1);
+    faults += walkDialogOf(buttonNamed(editor, QStringLiteral("Berechne Fläche")));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
