@@ -64,6 +64,15 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = combo()->view()->isVisible();
+        state.editable = true;
+        return state;
+    }
+
     // The drop-down list and the text box, as for every combo box.
     int childCount() const override { return 2; }
     QAccessibleInterface *child(int index) const override

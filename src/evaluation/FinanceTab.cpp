@@ -152,8 +152,8 @@ QWidget *FinanceTab::createChoice(const QString &caption, const QString &name, c
     filterName.remove(QStringLiteral("Filter: "));
     for (int i = 0; i < entries.size(); ++i) {
         auto *button = new QRadioButton(entries.at(i), box);
-        button->setAccessibleName(entries.at(i) == KeineEinschraenkung ? filterName + QStringLiteral(": ") + entries.at(i)
-                                                                       : entries.at(i));
+        const bool lifts = entries.at(i) == KeineEinschraenkung;
+        button->setAccessibleName(lifts ? filterName + QStringLiteral(": ") + entries.at(i) : entries.at(i));
         group->addButton(button, i);
         layout->addWidget(button);
     }

@@ -241,8 +241,10 @@ private:
     QAccessibleInterface *sum(int column) const
     {
         auto found = m_sums.constFind(column);
-        if (found == m_sums.cend())
-            found = m_sums.insert(column, QAccessible::registerAccessibleInterface(new FooterSumAccessible(row(), column)));
+        if (found == m_sums.cend()) {
+            auto *cell = new FooterSumAccessible(row(), column);
+            found = m_sums.insert(column, QAccessible::registerAccessibleInterface(cell));
+        }
         return QAccessible::accessibleInterface(found.value());
     }
 

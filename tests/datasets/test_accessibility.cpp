@@ -138,8 +138,8 @@ void TestAccessibility::editorTellsEveryControlApartOnEveryTab()
 
     // The sums under the building mix, the settlement and the evaluation's grids are read.
     for (const char *column : {"Summe Anteil (%): ", "Summe Ausgabe: ", "Summe Saldo: "}) {
-        QVERIFY2(std::any_of(sums.cbegin(), sums.cend(), [column](const QString &sum) { return sum.startsWith(QString::fromUtf8(column)); }),
-                 qPrintable(sums.join(QLatin1Char('|'))));
+        const auto readsColumn = [column](const QString &sum) { return sum.startsWith(QString::fromUtf8(column)); };
+        QVERIFY2(std::any_of(sums.cbegin(), sums.cend(), readsColumn), qPrintable(sums.join(QLatin1Char('|'))));
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -630,7 +631,12 @@ void TestEditorForm::presetListShowsWholeDescriptions()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const int closedWidth = combo->width();
 
-    combo->showPopup();
+    // A screen reader opens it the way the combo box says it can be opened.
+    combo->setAccessibleName(QStringLiteral("Hebesatz: Vorgabewert"));
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(combo);
+    QCOMPARE(spoken->role(), QAccessible::ComboBox);
+    QVERIFY(spoken->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QAbstractItemView *list = combo->view();
     QTRY_VERIFY(list->isVisible());
     int widest = 0;
@@ -650,6 +656,9 @@ void TestEditorForm::presetListShowsWholeDescriptions()
     QCOMPARE(record.value(column).toLongLong(), 400);
     QCOMPARE(combo->toolTip(), descriptions.at(1));
     QCOMPARE(combo->width(), closedWidth);
+    // Read by its caption, with the whole description as its value.
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Hebesatz: Vorgabewert"));
+    QCOMPARE(spoken->text(QAccessible::Value), descriptions.at(1));
     // Shown for a stored value: the same.
     record.setValue(column, 500);
     combo->AfterScroll();

@@ -789,13 +789,13 @@ private slots:
                     {"Bedienhilfe drücken", CheckedBy::AccessiblePress},
                     {"Programm", CheckedBy::Program}};
         for (const auto &way : ways) {
-            const QString name = QString::fromUtf8(way.name);
             QTest::addRow("%s: Kostenträger", way.name)
                 << way.way << "rgKostentraeger" << "Land" << "GridAusgaben" << 4 << QStringList{"200,20"};
             QTest::addRow("%s: Typ", way.name)
                 << way.way << "rgKostenTyp" << "Kanal" << "GridAusgaben" << 4 << QStringList{"300,00"};
             QTest::addRow("%s: Gruppierung", way.name)
-                << way.way << "rgGruppierung" << "Jahr, Kostenträger" << "GridSaldo" << 0 << QStringList{"1", "2", "3"};
+                << way.way << "rgGruppierung" << "Jahr, Kostenträger" << "GridSaldo" << 0
+                << QStringList{"1", "2", "3"};
             QTest::addRow("%s: Gebiet", way.name)
                 << way.way << "rgGebiet1" << "Prognose ÖROK" << "GridBeV1" << 3 << QStringList{"960,0", "1.056,0"};
         }

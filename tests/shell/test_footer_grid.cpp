@@ -118,12 +118,12 @@ private slots:
             }
             return names;
         };
-        QCOMPARE(footerNames(), (QStringList{QStringLiteral("Summe Einnahme: 1.234,56"), QStringLiteral("Summe Ausgabe: -7,00")}));
+        QCOMPARE(footerNames(), (QStringList{"Summe Einnahme: 1.234,56", "Summe Ausgabe: -7,00"}));
 
         // New sums are read at once; a hidden column's sum is not; the order is the one shown.
         grid.setFooterText(2, QStringLiteral("99,00"));
         grid.view()->horizontalHeader()->moveSection(3, 2);
-        QCOMPARE(footerNames(), (QStringList{QStringLiteral("Summe Ausgabe: -7,00"), QStringLiteral("Summe Einnahme: 99,00")}));
+        QCOMPARE(footerNames(), (QStringList{"Summe Ausgabe: -7,00", "Summe Einnahme: 99,00"}));
         grid.view()->setColumnHidden(3, true);
         QCOMPARE(footerNames(), QStringList{QStringLiteral("Summe Einnahme: 99,00")});
         grid.clearFooter();
