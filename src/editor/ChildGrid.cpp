@@ -53,7 +53,7 @@ ChildGrid::ChildGrid(SqlDatabase &user, ChildTable table, const QString &caption
     layout->addWidget(m_grid, 1);
     if (withNavigator) {
         m_navigator = new RowNavigator(this);
-        m_navigator->setAccessibleName(caption + QStringLiteral(": Navigator"));
+        m_navigator->setGridName(caption);
         layout->addWidget(m_navigator);
         connect(m_navigator, &RowNavigator::triggered, this, &ChildGrid::act);
     }

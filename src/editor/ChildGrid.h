@@ -16,9 +16,10 @@ class SqlDatabase;
 
 // A grid of one dataset's rows in a child table, with a footer row and, where the table has
 // one, a row navigator. Rows are edited in place and stored one at a time: when the user moves
-// to another row, presses Enter in the last column, presses "Speichern" or "Aktualisieren", and
-// when the window calls storePending(). A row that cannot be stored stays in the grid as typed,
-// and the grid stays on it, until the user corrects it or presses "Abbrechen" (or Escape).
+// to another row, presses Enter in the last column, presses "Zeile speichern" or "Zeilen neu
+// lesen", and when the window calls storePending(). A row that cannot be stored stays in the
+// grid as typed, and the grid stays on it, until the user corrects it or presses "Zeile
+// verwerfen" (or Escape).
 class ChildGrid : public QWidget
 {
     Q_OBJECT

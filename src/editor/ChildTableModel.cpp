@@ -208,8 +208,8 @@ bool ChildTableModel::storePending()
             SqlDatabase::run(update);
             if (update.numRowsAffected() < 1)
                 throw ZuvaError(QStringLiteral("Die Zeile ist in der Tabelle %1 nicht mehr gespeichert; sie wurde "
-                                               "inzwischen gelöscht. Mit „Abbrechen“ die Eingabe verwerfen, mit "
-                                               "„Aktualisieren“ die gespeicherten Zeilen neu lesen.")
+                                               "inzwischen gelöscht. Mit „Zeile verwerfen“ die Eingabe verwerfen, mit "
+                                               "„Zeilen neu lesen“ die gespeicherten Zeilen neu lesen.")
                                     .arg(m_table.name)
                                     .toStdString());
         }

@@ -81,10 +81,12 @@ void FieldForm::createEntry(const EditorField &field, QWidget *owner)
 
     if (field.preset) {
         entry.combo = new PresetCombo(m_record, column, owner);
-        entry.combo->setAccessibleName(name);
+        // The combo and the input beside it share a caption; a screen reader tells them apart.
+        const QString presetName = accessiblePresetName(field);
+        entry.combo->setAccessibleName(presetName);
         entry.combo->setAccessibleDescription(column);
         // The text box inside the combo is the combo's own text: it goes by the same name.
-        entry.combo->lineEdit()->setAccessibleName(name);
+        entry.combo->lineEdit()->setAccessibleName(presetName);
         m_combos << entry.combo;
         connect(entry.combo, &PresetCombo::columnEdited, this, &FieldForm::columnEdited);
     }

@@ -178,6 +178,14 @@ QString accessibleFieldName(const EditorField &field)
     return QString::fromUtf8(field.context) + QLatin1Char(' ') + caption;
 }
 
+QString accessiblePresetName(const EditorField &field)
+{
+    QString name = accessibleFieldName(field);
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name + QStringLiteral(": Vorgabewert");
+}
+
 QStringList panelHeadings(const QString &panel)
 {
     if (panel == QString::fromUtf8(UnitCosts))

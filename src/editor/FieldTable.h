@@ -50,9 +50,11 @@ struct EditorField
 // Every bound input in the order the window creates them (the creation order of the preset combos).
 const std::vector<EditorField> &editorFields();
 
-// The name a screen reader speaks for the input and its preset combo: the caption, preceded by
-// its context where the caption alone is not unique on its page.
+// The name a screen reader speaks for the input: the caption, preceded by its context where the
+// caption alone is not unique on its page.
 QString accessibleFieldName(const EditorField &field);
+// The name of the field's preset combo, told apart from its input: "<caption>: Vorgabewert".
+QString accessiblePresetName(const EditorField &field);
 
 // The column headings over the two input slots of a panel ("Errichtungskosten (€):", ...), or an
 // empty list for a panel without headings.

@@ -6,7 +6,10 @@
 #include "UserMessages.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -46,11 +49,85 @@ std::optional<double> columnNumber(const QVariant &value)
     }
 }
 
+// The combo as a screen reader meets it: named by its caption ("Gesamtfläche (m2): Vorgabewert")
+// with the chosen description as its value. Qt names a combo box on Linux by its current text,
+// which would give two combos showing "keine Leitung" one name and hide which input they set.
+class PresetComboAccessible : public QAccessibleWidget
+{
+public:
+    explicit PresetComboAccessible(PresetCombo *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return combo()->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = combo()->view()->isVisible();
+        state.editable = true;
+        return state;
+    }
+
+    // The drop-down list and the text box, as for every combo box.
+    int childCount() const override { return 2; }
+    QAccessibleInterface *child(int index) const override
+    {
+        switch (index) {
+        case 0:
+            return QAccessible::queryAccessibleInterface(combo()->view()->parentWidget());
+        case 1:
+            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
+        default:
+            return nullptr;
+        }
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int index = 0; index < childCount(); ++index) {
+            if (this->child(index) == child)
+                return index;
+        }
+        return -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    PresetCombo *combo() const { return static_cast<PresetCombo *>(widget()); }
+};
+
+QAccessibleInterface *presetComboAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("zuva::PresetCombo") && object != nullptr && object->isWidgetType())
+        return new PresetComboAccessible(static_cast<PresetCombo *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 PresetCombo::PresetCombo(DatasetRecord &record, const QString &column, QWidget *parent)
     : QComboBox(parent), m_record(record), m_column(column)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&presetComboAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible)
     setEditable(true);
     // A typed text is looked up, never added to the presets.
     setInsertPolicy(QComboBox::NoInsert);
@@ -64,6 +141,33 @@ PresetCombo::PresetCombo(DatasetRecord &record, const QString &column, QWidget *
     setSizePolicy(policy);
     setObjectName(QStringLiteral("Vorgabe_") + column);
     connect(this, &QComboBox::editTextChanged, this, &PresetCombo::Change);
+    // The closed combo shows the beginning of a long description; its tooltip all of it,
+    // whether the user chose it, typed it or the dataset holds it.
+    connect(this, &QComboBox::editTextChanged, this, &QWidget::setToolTip);
+}
+
+void PresetCombo::showPopup()
+{
+    QComboBox::showPopup();
+    // The list opens as wide as its longest description, whatever the combo's own width; it
+    // grows to the right and stays on the screen.
+    QWidget *popup = view()->window();
+    if (popup == this->window())
+        return;
+    const int frame = popup->width() - view()->viewport()->width();
+    const int wanted = view()->sizeHintForColumn(0) + frame;
+    if (popup->width() >= wanted)
+        return;
+    QRect placed = popup->geometry();
+    placed.setWidth(wanted);
+    if (const QScreen *shown = popup->screen()) {
+        const QRect room = shown->availableGeometry();
+        if (placed.right() > room.right())
+            placed.moveRight(room.right());
+        if (placed.left() < room.left())
+            placed.moveLeft(room.left());
+    }
+    popup->setGeometry(placed);
 }
 
 void PresetCombo::Init(PresetQuery &query, const QString &table)
@@ -88,8 +192,6 @@ void PresetCombo::Init(PresetQuery &query, const QString &table)
     }
     m_hasPresets = count() > 0;
     setVisible(m_hasPresets);
-    // The list opens wide enough for the longest description, whatever the combo's own width.
-    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
     m_prepared = true;
 }
 

@@ -44,6 +44,9 @@ public:
     // 12,5 typed, 12.5 stored and "12.50" in the presets match; otherwise as texts, ignoring case.
     static bool matches(const QVariant &columnValue, const QString &presetText);
 
+    // Opens the list as wide as its longest description; the combo keeps its width.
+    void showPopup() override;
+
 signals:
     // The user chose a preset or typed a text, and the column now holds its value (or nothing).
     void columnEdited(const QString &column);

@@ -15,12 +15,12 @@ struct ButtonDescription
 };
 
 constexpr ButtonDescription Buttons[] = {
-    {RowNavigator::Action::Insert, "Einfügen", "+"},
-    {RowNavigator::Action::Delete, "Löschen", "−"},
-    {RowNavigator::Action::Edit, "Bearbeiten", "✎"},
-    {RowNavigator::Action::Post, "Speichern", "✔"},
-    {RowNavigator::Action::Cancel, "Abbrechen", "✖"},
-    {RowNavigator::Action::Refresh, "Aktualisieren", "↻"},
+    {RowNavigator::Action::Insert, "Zeile hinzufügen", "+"},
+    {RowNavigator::Action::Delete, "Zeile löschen", "−"},
+    {RowNavigator::Action::Edit, "Zeile bearbeiten", "✎"},
+    {RowNavigator::Action::Post, "Zeile speichern", "✔"},
+    {RowNavigator::Action::Cancel, "Zeile verwerfen", "✖"},
+    {RowNavigator::Action::Refresh, "Zeilen neu lesen", "↻"},
 };
 
 std::size_t slot(RowNavigator::Action action)
@@ -50,6 +50,14 @@ RowNavigator::RowNavigator(QWidget *parent) : QWidget(parent)
     }
     row->addStretch(1);
     setAccessibleName(QStringLiteral("Navigator"));
+}
+
+void RowNavigator::setGridName(const QString &grid)
+{
+    const QString prefix = grid.isEmpty() ? QString() : grid + QStringLiteral(": ");
+    setAccessibleName(prefix + QStringLiteral("Navigator"));
+    for (const ButtonDescription &kind : Buttons)
+        m_buttons[slot(kind.action)]->setAccessibleName(prefix + QString::fromUtf8(kind.name));
 }
 
 void RowNavigator::setActionEnabled(Action action, bool enabled)

@@ -58,7 +58,11 @@ FinanceChartDialog::FinanceChartDialog(SqlDatabase &user, qint64 zuva, ChartValu
         groups->addWidget(button);
     }
     m_gruppierung->button(0)->setChecked(true);
-    connect(m_gruppierung, &QButtonGroup::idClicked, this, &FinanceChartDialog::zeigeGruppierung);
+    // A grouping counts however it was chosen; only the button checked now draws.
+    connect(m_gruppierung, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            zeigeGruppierung();
+    });
 
     auto *printButton = captionButton(QStringLiteral("Drucken..."), this);
     printButton->setObjectName(QStringLiteral("btDrucken"));

@@ -117,9 +117,11 @@ QWidget *FinanceTab::createTopRow()
     auto *chart = EvaluationWidgets::iconButton(EvaluationIcons::chart(), QStringLiteral("zeige Graphik"), QStringLiteral("btChartFinanz"), row);
     auto *copy = EvaluationWidgets::iconButton(EvaluationIcons::copy(), QStringLiteral("in Zwischenablage kopieren"),
                             QStringLiteral("btCopyZoomGrid"), row);
+    copy->setAccessibleName(QStringLiteral("Tabelle in Zwischenablage kopieren"));
     auto *print = EvaluationWidgets::iconButton(EvaluationIcons::print(), QStringLiteral("Drucke Tabelle"), QStringLiteral("btDruckeZoomGrid"), row);
     auto *csv = EvaluationWidgets::iconButton(EvaluationIcons::spreadsheet(), QStringLiteral("als CSV-Datei speichern"),
                            QStringLiteral("btCsvZoomGrid"), row);
+    csv->setAccessibleName(QStringLiteral("Tabelle als CSV-Datei speichern"));
     auto *zoomOut = EvaluationWidgets::iconButton(EvaluationIcons::zoomOut(), QStringLiteral("alle Tabellen zeigen"), QStringLiteral("btZoomOut"), row);
     m_zoomedActions = {chart, copy, print, csv, zoomOut};
 
@@ -145,15 +147,24 @@ QWidget *FinanceTab::createChoice(const QString &caption, const QString &name, c
     box->setAccessibleName(caption);
     group = new QButtonGroup(box);
     auto *layout = new QVBoxLayout(box);
+    // Both filters end in "keine Einschränkung"; a screen reader hears which filter it lifts.
+    QString filterName = caption;
+    filterName.remove(QStringLiteral("Filter: "));
     for (int i = 0; i < entries.size(); ++i) {
         auto *button = new QRadioButton(entries.at(i), box);
-        button->setAccessibleName(entries.at(i));
+        const bool lifts = entries.at(i) == KeineEinschraenkung;
+        button->setAccessibleName(lifts ? filterName + QStringLiteral(": ") + entries.at(i) : entries.at(i));
         group->addButton(button, i);
         layout->addWidget(button);
     }
     if (QAbstractButton *chosen = group->button(initial))
         chosen->setChecked(true);
-    connect(group, &QButtonGroup::idClicked, this, &FinanceTab::filterChanged);
+    // A choice counts however it was made: mouse, keyboard, a screen reader's action or the
+    // program. Of the two buttons that change, only the one checked now reports it.
+    connect(group, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            emit filterChanged();
+    });
     return box;
 }
 

@@ -56,8 +56,8 @@ GridPrintDialog::GridPrintDialog(QWidget *parent)
         auto *fontButton = new QToolButton(box);
         fontButton->setText(QStringLiteral("Aa"));
         fontButton->setToolTip(QStringLiteral("wähle Font"));
-        fontButton->setAccessibleName(QStringLiteral("wähle Font"));
-        fontButton->setAccessibleDescription(name);
+        // Header and footer each have one; a screen reader hears which.
+        fontButton->setAccessibleName(QStringLiteral("wähle Font: ") + name);
         fontButton->setObjectName(name == QStringLiteral("Kopfzeile") ? QStringLiteral("btKFont") : QStringLiteral("btFFont"));
         connect(fontButton, &QToolButton::clicked, this, [this, &font, caption] { chooseFont(font, caption); });
         auto *row = new QHBoxLayout(box);

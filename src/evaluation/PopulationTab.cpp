@@ -49,6 +49,9 @@ QWidget *PopulationTab::createBlock(PopulationGrid which, const QString &caption
     auto *print = EvaluationWidgets::iconButton(EvaluationIcons::print(), printHint, QString::fromLatin1(printName), block);
     auto *csv = EvaluationWidgets::iconButton(EvaluationIcons::spreadsheet(), QStringLiteral("als CSV-Datei speichern"),
                            QStringLiteral("btCsv") + name, block);
+    // The two grids have the same buttons; a screen reader hears which grid each acts on.
+    copy->setAccessibleName(name + QStringLiteral(" in Zwischenablage kopieren"));
+    csv->setAccessibleName(name + QStringLiteral(" als CSV-Datei speichern"));
     connect(copy, &QToolButton::clicked, this, [this, which] { emit copyRequested(which); });
     connect(print, &QToolButton::clicked, this, [this, which] { emit printRequested(which); });
     connect(csv, &QToolButton::clicked, this, [this, which] { emit csvRequested(which); });
@@ -95,7 +98,11 @@ QWidget *PopulationTab::createGebietChoice()
         layout->addWidget(button, i % RowsPerColumn, i / RowsPerColumn);
     }
     m_gebiet->button(0)->setChecked(true);
-    connect(m_gebiet, &QButtonGroup::idClicked, this, &PopulationTab::gebietChanged);
+    // An area counts however it was chosen; only the button checked now reports the change.
+    connect(m_gebiet, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            emit gebietChanged();
+    });
     return box;
 }
 

@@ -1,6 +1,8 @@
 #include "FooterGrid.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -8,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QHash>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace zuva {
@@ -23,6 +27,8 @@ constexpr int CellPadding = 4;
 // The footer row: drawn cell by cell where the grid's header places the columns.
 class FooterRow : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit FooterRow(FooterGrid &grid) : QWidget(&grid), m_grid(grid)
     {
@@ -40,6 +46,41 @@ public:
         if (column < 0 || column >= header->count() || header->isSectionHidden(column))
             return {};
         return QRect(viewportLeft() + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
+    }
+
+    // The columns whose footer cell holds a sum, in the order the user sees them. A text ending
+    // in ':' ("Summe:") is the row's caption, not a sum; a hidden column's sum is not shown.
+    QVector<int> sumColumns() const
+    {
+        const QHeaderView *header = m_grid.m_view->horizontalHeader();
+        QVector<int> columns;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (column < 0 || column >= m_grid.m_cells.size() || header->isSectionHidden(column))
+                continue;
+            const QString &text = m_grid.m_cells.at(column).text;
+            if (!text.isEmpty() && !text.endsWith(QLatin1Char(':')))
+                columns << column;
+        }
+        return columns;
+    }
+
+    // What a screen reader says for the sum under `column`: "Summe Einnahme: 1.234,56", after
+    // the row's caption and the column's title.
+    QString sumName(int column) const
+    {
+        QString caption = QStringLiteral("Summe");
+        for (const FooterGrid::Cell &cell : std::as_const(m_grid.m_cells)) {
+            if (cell.text.endsWith(QLatin1Char(':'))) {
+                caption = cell.text.chopped(1).trimmed();
+                break;
+            }
+        }
+        const QAbstractItemModel *model = m_grid.m_view->model();
+        const QString title = model != nullptr ? model->headerData(column, Qt::Horizontal).toString() : QString();
+        if (!title.isEmpty())
+            caption += QLatin1Char(' ') + title;
+        return caption + QStringLiteral(": ") + m_grid.footerText(column);
     }
 
 protected:
@@ -87,8 +128,147 @@ private:
     FooterGrid &m_grid;
 };
 
+namespace {
+
+// One sum of the footer row as a screen reader reads it: a label named after the sum.
+class FooterSumAccessible : public QAccessibleInterface
+{
+public:
+    FooterSumAccessible(FooterRow *row, int column) : m_row(row), m_column(column) {}
+
+    bool isValid() const override { return !m_row.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        QAccessibleInterface *row = parent();
+        return row != nullptr ? row->window() : nullptr;
+    }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_row.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (m_row.isNull())
+            return {};
+        switch (kind) {
+        case QAccessible::Name:
+            return m_row->sumName(m_column);
+        case QAccessible::Value:
+            return static_cast<const FooterGrid *>(m_row->parentWidget())->footerText(m_column);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        if (m_row.isNull())
+            return {};
+        const QRect cell = m_row->cellRect(m_column);
+        return cell.isEmpty() ? QRect() : QRect(m_row->mapToGlobal(cell.topLeft()), cell.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        if (m_row.isNull() || !m_row->isVisible())
+            state.invisible = true;
+        else if (!m_row->rect().intersects(m_row->cellRect(m_column)))
+            state.offscreen = true;
+        return state;
+    }
+
+    int column() const { return m_column; }
+
+private:
+    QPointer<FooterRow> m_row;
+    int m_column;
+};
+
+// The footer row as a group of its sums, so that each sum is read on its own with its column.
+class FooterRowAccessible : public QAccessibleWidget
+{
+public:
+    explicit FooterRowAccessible(FooterRow *row) : QAccessibleWidget(row, QAccessible::Grouping) {}
+    ~FooterRowAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_sums))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return static_cast<int>(row()->sumColumns().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QVector<int> columns = row()->sumColumns();
+        return index >= 0 && index < columns.size() ? sum(columns.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_sums.cbegin(); it != m_sums.cend(); ++it) {
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return static_cast<int>(row()->sumColumns().indexOf(it.key()));
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (const int column : row()->sumColumns()) {
+            QAccessibleInterface *cell = sum(column);
+            if (cell->rect().contains(x, y))
+                return cell;
+        }
+        return nullptr;
+    }
+
+    // The sums were written anew: their names and perhaps their number changed.
+    void announceChanges()
+    {
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+        for (const QAccessible::Id id : std::as_const(m_sums)) {
+            QAccessibleEvent renamed(QAccessible::accessibleInterface(id), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        }
+    }
+
+private:
+    FooterRow *row() const { return static_cast<FooterRow *>(widget()); }
+    QAccessibleInterface *sum(int column) const
+    {
+        auto found = m_sums.constFind(column);
+        if (found == m_sums.cend()) {
+            auto *cell = new FooterSumAccessible(row(), column);
+            found = m_sums.insert(column, QAccessible::registerAccessibleInterface(cell));
+        }
+        return QAccessible::accessibleInterface(found.value());
+    }
+
+    // One interface per column for the row's lifetime, so that a screen reader keeps its place.
+    mutable QHash<int, QAccessible::Id> m_sums;
+};
+
+QAccessibleInterface *footerRowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("zuva::FooterRow") && object != nullptr && object->isWidgetType())
+        return new FooterRowAccessible(static_cast<FooterRow *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 FooterGrid::FooterGrid(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&footerRowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible)
+
     m_view = new QTableView(this);
     m_view->setWordWrap(false);
     m_view->horizontalHeader()->setHighlightSections(false);
@@ -157,6 +337,11 @@ void FooterGrid::footerChanged()
     }
     m_footer->setAccessibleDescription(texts.join(QLatin1Char(' ')));
     m_footer->update();
+    // Only a listening screen reader is told; otherwise no interface is made for the footer.
+    if (QAccessible::isActive()) {
+        if (auto *row = dynamic_cast<FooterRowAccessible *>(QAccessible::queryAccessibleInterface(m_footer)))
+            row->announceChanges();
+    }
 }
 
 void FooterGrid::setFooterVisible(bool visible)
@@ -199,3 +384,5 @@ void FooterGrid::setAccessibleCaption(const QString &caption)
 }
 
 } // namespace zuva
+
+#include "FooterGrid.moc"

@@ -15,7 +15,9 @@ class FooterRow;
 // footer's cells stand under the grid's columns, follow their widths and the horizontal scroll,
 // and hold texts that their owner writes (sums, "Summe:"). The footer is not part of the model,
 // so sorting, filtering or editing the rows never moves it; it takes its cells' places from the
-// grid's own header each time it is drawn, so it cannot lag behind the grid.
+// grid's own header each time it is drawn, so it cannot lag behind the grid. Screen readers
+// read the footer as a group of labels, one per sum, each named after the row's caption and its
+// column ("Summe Einnahme: 1.234,50"); a footer text ending in ':' is the row's caption.
 class FooterGrid : public QWidget
 {
     Q_OBJECT

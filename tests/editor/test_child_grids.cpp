@@ -180,7 +180,7 @@ QWidget *TestChildGrids::openEditor(ChildGrid *grid, int row, int column)
     QTableView *table = view(grid);
     QWidget *editor = QApplication::focusWidget();
     const bool open = editor != nullptr && table->viewport()->isAncestorOf(editor);
-    // An editor already open in the cell (after "Einfügen" or Tab) is typed into as it is.
+    // An editor already open in the cell (after "Zeile hinzufügen" or Tab) is typed into as it is.
     if (!open || table->currentIndex() != grid->model()->index(row, column)) {
         clickCell(grid, row, column);
         QTest::keyClick(table, Qt::Key_F2);
@@ -246,8 +246,10 @@ void TestChildGrids::chooseEntry(ChildGrid *grid, int row, const QString &column
 
 void TestChildGrids::press(ChildGrid *grid, const QString &button)
 {
+    // A row button goes by its grid's name and what it does to the row.
+    const QString name = grid->accessibleName() + QStringLiteral(": ") + button;
     for (QToolButton *candidate : grid->findChildren<QToolButton *>()) {
-        if (candidate->accessibleName() == button) {
+        if (candidate->accessibleName() == name) {
             QVERIFY2(candidate->isEnabled(), qPrintable(button));
             QTest::mouseClick(candidate, Qt::LeftButton);
             return;
@@ -321,7 +323,7 @@ void TestChildGrids::pickListsOfferTheMasterEntriesInOrder()
     QFETCH(QStringList, entries);
     ChildGrid *grid = makeGrid(table);
     grid->showDataset(m_id);
-    press(grid, QStringLiteral("Einfügen"));
+    press(grid, QStringLiteral("Zeile hinzufügen"));
     auto *combo = qobject_cast<QComboBox *>(openEditor(grid, 0, columnOf(grid, column)));
     QVERIFY(combo != nullptr);
     QStringList offered;
@@ -350,11 +352,11 @@ void TestChildGrids::choosingEntriesStoresTheirValues()
 {
     ChildGrid *grid = makeGrid(QStringLiteral("Bebauung"));
     grid->showDataset(m_id);
-    press(grid, QStringLiteral("Einfügen"));
+    press(grid, QStringLiteral("Zeile hinzufügen"));
     chooseEntry(grid, 0, "bbTyp", QStringLiteral("Reihenhaus klein"));
     chooseEntry(grid, 0, "bbBauklasse", QStringLiteral("Bauklasse III"));
     chooseEntry(grid, 0, "bbAnteil", QStringLiteral("25 %"), Qt::Key_unknown);
-    press(grid, QStringLiteral("Speichern"));
+    press(grid, QStringLiteral("Zeile speichern"));
 
     const QList<QVariantList> stored = rows(QStringLiteral("Bebauung"), m_id, QStringLiteral("[bbTyp], [bbBauklasse], [bbAnteil]"));
     QCOMPARE(stored.size(), 1);
@@ -376,7 +378,7 @@ void TestChildGrids::shareSumAbove100IsRefused_data()
     QTest::addColumn<bool>("warned");
     QTest::addColumn<QString>("button");
 
-    const QString post = QStringLiteral("Speichern");
+    const QString post = QStringLiteral("Zeile speichern");
     QTest::newRow("neue Zeile bis genau 100")
         << QList<double>{60} << -1 << "40" << QList<double>{60, 40} << false << false << post;
     QTest::newRow("neue Zeile über 100") << QList<double>{60} << -1 << "41" << QList<double>{60} << true << false << post;
@@ -386,8 +388,8 @@ void TestChildGrids::shareSumAbove100IsRefused_data()
         << QList<double>{60, 30} << 1 << "40" << QList<double>{60, 40} << false << false << post;
     QTest::newRow("über 100 gespeichert, Zeile gesenkt")
         << QList<double>{60, 70} << 1 << "45" << QList<double>{60, 45} << false << true << post;
-    QTest::newRow("über 100 gespeichert, Zeile gesenkt, Aktualisieren")
-        << QList<double>{60, 70} << 1 << "45" << QList<double>{60, 45} << false << true << "Aktualisieren";
+    QTest::newRow("über 100 gespeichert, Zeile gesenkt, neu lesen")
+        << QList<double>{60, 70} << 1 << "45" << QList<double>{60, 45} << false << true << "Zeilen neu lesen";
     QTest::newRow("über 100 gespeichert, Zeile erhöht")
         << QList<double>{60, 70} << 1 << "80" << QList<double>{60, 70} << true << false << post;
 }
@@ -408,7 +410,7 @@ void TestChildGrids::shareSumAbove100IsRefused()
     m_messages->clear();
 
     if (row < 0) {
-        press(grid, QStringLiteral("Einfügen"));
+        press(grid, QStringLiteral("Zeile hinzufügen"));
         row = static_cast<int>(before.size());
         chooseEntry(grid, row, "bbTyp", QStringLiteral("Einfamilienhaus klein"));
     }
@@ -419,7 +421,7 @@ void TestChildGrids::shareSumAbove100IsRefused()
     // One message, also when storing and reading the rows again would both find the sum too high.
     const QStringList expected = refused || warned ? QStringList{BebauungGrid::SumMessage} : QStringList{};
     QCOMPARE(m_messages->errors(), expected);
-    // A refused row stays in the grid as typed, for correction or "Abbrechen".
+    // A refused row stays in the grid as typed, for correction or "Zeile verwerfen".
     QCOMPARE(grid->hasPendingRow(), refused);
     QCOMPARE(shown(grid, row, "bbAnteil"), typed);
 }
@@ -429,7 +431,7 @@ void TestChildGrids::refusedRowKeepsTheGridOnItUntilCancelled()
     addBebauung(m_id, QStringLiteral("EFHg"), QStringLiteral("I"), 60);
     ChildGrid *grid = makeGrid(QStringLiteral("Bebauung"));
     grid->showDataset(m_id);
-    press(grid, QStringLiteral("Einfügen"));
+    press(grid, QStringLiteral("Zeile hinzufügen"));
     chooseEntry(grid, 1, "bbTyp", QStringLiteral("Reihenhaus groß"));
     typeIntoCell(grid, 1, "bbAnteil", QStringLiteral("45"), Qt::Key_unknown);
 
@@ -441,7 +443,7 @@ void TestChildGrids::refusedRowKeepsTheGridOnItUntilCancelled()
     QCOMPARE(grid->grid()->footerText(columnOf(grid, "bbAnteil")), QStringLiteral("105"));
     QCOMPARE(shares(m_id), QList<double>{60});
 
-    press(grid, QStringLiteral("Abbrechen"));
+    press(grid, QStringLiteral("Zeile verwerfen"));
     QCOMPARE(grid->model()->rowCount(), 1);
     QVERIFY(!grid->hasPendingRow());
     QCOMPARE(grid->grid()->footerText(columnOf(grid, "bbAnteil")), QStringLiteral("60"));
@@ -587,7 +589,7 @@ void TestChildGrids::leavingTheRowStoresIt()
     ChildGrid *grid = makeGrid(QStringLiteral("Sonderausgaben"));
     grid->showDataset(m_id);
 
-    press(grid, QStringLiteral("Einfügen"));
+    press(grid, QStringLiteral("Zeile hinzufügen"));
     typeIntoCell(grid, 1, "Jahr", QStringLiteral("3"));
     chooseEntry(grid, 1, "Typ", QStringLiteral("Kanal"));
     typeIntoCell(grid, 1, "Bezeichnung", QStringLiteral("Brücke über den Bach"));
@@ -601,7 +603,7 @@ void TestChildGrids::leavingTheRowStoresIt()
     case Leave::EnterInLastColumn:
         break;
     case Leave::PostButton:
-        press(grid, QStringLiteral("Speichern"));
+        press(grid, QStringLiteral("Zeile speichern"));
         break;
     case Leave::StorePending:
         grid->storePending();
@@ -663,7 +665,7 @@ void TestChildGrids::storePendingThrowsForARefusedRowAndKeepsIt()
     addBebauung(m_id, QStringLiteral("EFHg"), QStringLiteral("I"), 60);
     ChildGrid *grid = makeGrid(QStringLiteral("Bebauung"));
     grid->showDataset(m_id);
-    press(grid, QStringLiteral("Einfügen"));
+    press(grid, QStringLiteral("Zeile hinzufügen"));
     chooseEntry(grid, 1, "bbTyp", QStringLiteral("Reihenhaus groß"));
     typeIntoCell(grid, 1, "bbAnteil", QStringLiteral("45"), Qt::Key_unknown);
 
@@ -683,9 +685,9 @@ void TestChildGrids::newRowLeftEmptyIsNotStored()
 {
     ChildGrid *grid = makeGrid(QStringLiteral("Sonderausgaben"));
     grid->showDataset(m_id);
-    press(grid, QStringLiteral("Einfügen"));
+    press(grid, QStringLiteral("Zeile hinzufügen"));
     QCOMPARE(grid->model()->rowCount(), 1);
-    press(grid, QStringLiteral("Speichern"));
+    press(grid, QStringLiteral("Zeile speichern"));
     QCOMPARE(grid->model()->rowCount(), 0);
     QCOMPARE(m_db->childRows(QStringLiteral("Sonderausgaben"), m_id), 0);
     QVERIFY(m_messages->errors().isEmpty());
@@ -711,7 +713,7 @@ void TestChildGrids::deletingAsksFirst()
     m_messages->setAnswer(answer);
 
     clickCell(grid, 1, 2);
-    press(grid, QStringLiteral("Löschen"));
+    press(grid, QStringLiteral("Zeile löschen"));
     QCOMPARE(m_messages->questions(), QStringList{QStringLiteral("Zeile löschen?")});
     QStringList stored;
     for (const QVariantList &row : rows(QStringLiteral("Sonderausgaben"), m_id, QStringLiteral("[Bezeichnung]")))
@@ -724,7 +726,7 @@ void TestChildGrids::deletingAsksFirst()
 void TestChildGrids::cancellingRestoresTheStoredRow_data()
 {
     QTest::addColumn<bool>("escapeKey");
-    QTest::newRow("Abbrechen") << false;
+    QTest::newRow("Zeile verwerfen") << false;
     QTest::newRow("Escape") << true;
 }
 
@@ -742,7 +744,7 @@ void TestChildGrids::cancellingRestoresTheStoredRow()
     if (escapeKey)
         QTest::keyClick(view(grid), Qt::Key_Escape);
     else
-        press(grid, QStringLiteral("Abbrechen"));
+        press(grid, QStringLiteral("Zeile verwerfen"));
     QVERIFY(!grid->hasPendingRow());
     QCOMPARE(shown(grid, 0, "Bezeichnung"), QStringLiteral("Brunnen"));
     QCOMPARE(shown(grid, 0, "Ausgabe"), QStringLiteral("100,00"));
@@ -760,7 +762,7 @@ void TestChildGrids::refreshStoresThePendingRowAndRereads()
     // Meanwhile another editor window stores a row of the same dataset.
     addBebauung(m_id, QStringLiteral("GWB"), QStringLiteral("II"), 20);
 
-    press(grid, QStringLiteral("Aktualisieren"));
+    press(grid, QStringLiteral("Zeilen neu lesen"));
     QCOMPARE(rows(QStringLiteral("Bebauung"), m_id, QStringLiteral("[bbBauklasse]")).at(0).at(0).toString(), QStringLiteral("III"));
     QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(shown(grid, 1, "bbTyp"), QStringLiteral("großvolumiger Wohnbau"));
@@ -870,16 +872,26 @@ void TestChildGrids::closingTheRowsStoresNothing()
 
 void TestChildGrids::everyControlHasAnAccessibleName()
 {
-    const QStringList buttons = {"Einfügen", "Löschen", "Bearbeiten", "Speichern", "Abbrechen", "Aktualisieren"};
+    const QStringList actions = {"Zeile hinzufügen", "Zeile löschen", "Zeile bearbeiten",
+                                 "Zeile speichern",  "Zeile verwerfen", "Zeilen neu lesen"};
     for (const QString &table : {QStringLiteral("Bebauung"), QStringLiteral("Besiedelung"), QStringLiteral("Sonderausgaben")}) {
         ChildGrid *grid = makeGrid(table);
         grid->showDataset(m_id);
         QCOMPARE(grid->accessibleName(), table);
         QCOMPARE(view(grid)->accessibleName(), table);
+        // The row buttons say what they do to the row, and in which grid: never just
+        // "Abbrechen", which is the window's own button. The tooltip says it without the grid.
         QStringList named;
-        for (QToolButton *button : grid->findChildren<QToolButton *>())
+        QStringList tips;
+        for (QToolButton *button : grid->findChildren<QToolButton *>()) {
             named << button->accessibleName();
-        QCOMPARE(named, table == QLatin1String("Besiedelung") ? QStringList{} : buttons);
+            tips << button->toolTip();
+        }
+        QStringList expected;
+        for (const QString &action : actions)
+            expected << table + QStringLiteral(": ") + action;
+        QCOMPARE(named, table == QLatin1String("Besiedelung") ? QStringList{} : expected);
+        QCOMPARE(tips, table == QLatin1String("Besiedelung") ? QStringList{} : actions);
         // Header views are read out as part of their table.
         for (QWidget *control : grid->findChildren<QWidget *>()) {
             if (!control->isVisibleTo(grid) || qobject_cast<QHeaderView *>(control) != nullptr)

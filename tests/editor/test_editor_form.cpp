@@ -1,6 +1,7 @@
 // The editor's inputs against the form they must make: every column of a dataset bound, with its
 // decimals, its read-only state and its preset combo, and the preset combos at work.
 
+#include "DatasetRecord.h"
 #include "EditorWindow.h"
 #include "FieldForm.h"
 #include "FieldTable.h"
@@ -8,17 +9,21 @@
 #include "NumberEdit.h"
 #include "NumberFormats.h"
 #include "PresetCombo.h"
+#include "PresetQuery.h"
 #include "SqlDatabase.h"
 #include "UserTables.h"
 #include "WindowTestStore.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +31,12 @@
 namespace zuva {
 
 namespace {
+
+// Whether a window lies wholly on its screen.
+bool screenGeometryContains(const QWidget *window)
+{
+    return window->screen() != nullptr && window->screen()->availableGeometry().contains(window->frameGeometry());
+}
 
 struct Expected
 {
@@ -191,6 +202,7 @@ private slots:
     void derivedFieldsFollowTheInputsAndCancelRestoresThem();
     void lineLengthButtonFillsTheLengths();
     void masterWithoutPresetsIsReportedAndTheWindowWorks();
+    void presetListShowsWholeDescriptions();
 
 private:
     void showDataset(qint64 id);
@@ -304,7 +316,11 @@ void TestEditorForm::formBindsEveryColumnAsPlannersKnowIt()
         QVERIFY2((preset != nullptr) == expected.preset, qPrintable(where));
         if (preset != nullptr) {
             ++combos;
-            QCOMPARE(preset->accessibleName(), edit->accessibleName());
+            // Named like its input, and told apart from it.
+            QString presetName = edit->accessibleName();
+            if (presetName.endsWith(QLatin1Char(':')))
+                presetName.chop(1);
+            QCOMPARE(preset->accessibleName(), presetName + QStringLiteral(": Vorgabewert"));
             QVERIFY2(preset->geometry().right() < edit->geometry().left(), qPrintable(where));
             QVERIFY2(std::abs(preset->geometry().center().y() - edit->geometry().center().y()) <= 2, qPrintable(where));
         }
@@ -584,6 +600,73 @@ void TestEditorForm::masterWithoutPresetsIsReportedAndTheWindowWorks()
     QTest::keyClicks(rate, QStringLiteral("480"));
     QVERIFY(m_editor->close());
     QCOMPARE(m_db->column(m_id, QStringLiteral("gsHebesatz")).toDouble(), 480.0);
+}
+
+// Descriptions longer than the combo: the closed combo shows their beginning and its tooltip all
+// of it; the list shows them whole.
+void TestEditorForm::presetListShowsWholeDescriptions()
+{
+    const QString column = QStringLiteral("gsHebesatz");
+    // More than the list shows at once, so that it scrolls and its scroll bar takes room too.
+    QStringList descriptions = {QStringLiteral("Einfamilienhaus freistehend"),
+                                QStringLiteral("Höchstsatz 500 % des Messbetrags, Ortsgemeinden über 5000 Einwohner"),
+                                QStringLiteral("Ortsrand (50 € je m² Bauland)")};
+    for (int step = 1; step <= 12; ++step)
+        descriptions << QStringLiteral("Stufe %1").arg(step);
+    QTemporaryDir folder;
+    SqlDatabase master(folder.filePath(QStringLiteral("Vorgaben.db")), SqlDatabase::Mode::ReadWrite);
+    master.exec(QStringLiteral("CREATE TABLE [FeldWerte] ([Tabelle] TEXT, [Feld] TEXT, [Nummer] INTEGER, "
+                               "[Beschreibung] TEXT, [Wert] TEXT, [Default] INTEGER)"));
+    for (int i = 0; i < descriptions.size(); ++i)
+        master.exec(QStringLiteral("INSERT INTO [FeldWerte] VALUES ('ZUVA', ?, ?, ?, ?, 0)"),
+                    {column, i + 1, descriptions.at(i), QString::number(300 + 100 * i)});
+    PresetQuery presets(master);
+    DatasetRecord record(m_db->user());
+    QWidget form;
+    auto *combo = new PresetCombo(record, column, &form);
+    combo->Init(presets, QStringLiteral("ZUVA"));
+    QVERIFY(record.load(m_id));
+    combo->AfterScroll();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int closedWidth = combo->width();
+
+    // A screen reader opens it the way the combo box says it can be opened.
+    combo->setAccessibleName(QStringLiteral("Hebesatz: Vorgabewert"));
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(combo);
+    QCOMPARE(spoken->role(), QAccessible::ComboBox);
+    QVERIFY(spoken->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    int widest = 0;
+    for (const QString &description : descriptions)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(description));
+    QVERIFY2(widest > closedWidth, "the descriptions must be longer than the closed combo is wide");
+    QVERIFY2(list->viewport()->width() >= widest,
+             qPrintable(QStringLiteral("%1 < %2").arg(list->viewport()->width()).arg(widest)));
+    QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+    QVERIFY(screenGeometryContains(list->window()));
+    QCOMPARE(combo->width(), closedWidth);
+
+    // Chosen from the list: the tooltip shows the whole description.
+    const QModelIndex longest = list->model()->index(1, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(longest).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(record.value(column).toLongLong(), 400);
+    QCOMPARE(combo->toolTip(), descriptions.at(1));
+    QCOMPARE(combo->width(), closedWidth);
+    // Read by its caption, with the whole description as its value.
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Hebesatz: Vorgabewert"));
+    QCOMPARE(spoken->text(QAccessible::Value), descriptions.at(1));
+    // Shown for a stored value: the same.
+    record.setValue(column, 500);
+    combo->AfterScroll();
+    QCOMPARE(combo->toolTip(), descriptions.at(2));
+    // A value no preset names leaves nothing to explain.
+    record.setValue(column, 123);
+    combo->AfterScroll();
+    QCOMPARE(combo->toolTip(), QString());
 }
 
 } // namespace zuva

@@ -173,7 +173,7 @@ void TestEditorGrids::refusedBuildingMixKeepsTheWindowOpen()
     BebauungGrid *mix = m_editor->bebauung();
     QAbstractButton *insert = nullptr;
     for (QAbstractButton *candidate : mix->navigator()->findChildren<QAbstractButton *>()) {
-        if (candidate->accessibleName() == QStringLiteral("Einfügen"))
+        if (candidate->accessibleName() == QStringLiteral("Bebauung: Zeile hinzufügen"))
             insert = candidate;
     }
     QVERIFY(insert != nullptr);

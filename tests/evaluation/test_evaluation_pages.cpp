@@ -1,8 +1,10 @@
+#include "AccessibilityWalk.h"
 #include "DataSetModel.h"
 #include "EvaluationFixture.h"
 #include "EvaluationPages.h"
 #include "FinanceChartDialog.h"
 #include "FinanceTab.h"
+#include "FinanceViews.h"
 #include "FooterGrid.h"
 #include "GridPrintDialog.h"
 #include "MessageRecorder.h"
@@ -12,6 +14,7 @@
 #include "PrintOutput.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -26,6 +29,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -125,10 +129,16 @@ QAbstractButton *buttonCalled(const QObject *root, const QString &accessibleName
     return nullptr;
 }
 
-// Chooses an entry of a radio group as a user does.
+// Chooses an entry of a radio group as a user does: by the text shown.
 void choose(const QObject *root, const QString &group, const QString &entry)
 {
-    buttonCalled(named<QGroupBox>(root, group), entry)->click();
+    for (QRadioButton *button : named<QGroupBox>(root, group)->findChildren<QRadioButton *>()) {
+        if (button->text() == entry) {
+            button->click();
+            return;
+        }
+    }
+    qFatal("no entry %s in %s", qPrintable(entry), qPrintable(group));
 }
 
 QString checkedEntry(const QObject *root, const QString &group)
@@ -186,7 +196,57 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The ways a filter, grouping or area gets checked.
+enum class CheckedBy { Mouse, Keyboard, AccessibleToggle, AccessiblePress, Program };
+
+// Checks a radio button the given way, as a user, a screen reader or the program does.
+void check(QRadioButton *button, CheckedBy way)
+{
+    switch (way) {
+    case CheckedBy::Mouse:
+        // On the round indicator: a button wider than its text takes no click at its far end.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->height() / 2, button->height() / 2));
+        break;
+    case CheckedBy::Keyboard:
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        break;
+    case CheckedBy::AccessibleToggle:
+    case CheckedBy::AccessiblePress: {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(button);
+        QAccessibleActionInterface *actions = node != nullptr ? node->actionInterface() : nullptr;
+        if (actions == nullptr)
+            qFatal("%s has no accessible actions", qPrintable(button->text()));
+        const QString action = way == CheckedBy::AccessibleToggle ? QAccessibleActionInterface::toggleAction()
+                                                                  : QAccessibleActionInterface::pressAction();
+        actions->doAction(action);
+        // A pressed button clicks a moment later, as a mouse would.
+        QTRY_VERIFY(button->isChecked());
+        break;
+    }
+    case CheckedBy::Program:
+        button->setChecked(true);
+        break;
+    }
+}
+
+QRadioButton *entryOf(const QObject *root, const QString &group, const QString &entry)
+{
+    for (QRadioButton *button : named<QGroupBox>(root, group)->findChildren<QRadioButton *>()) {
+        if (button->text() == entry)
+            return button;
+    }
+    qFatal("no entry %s in %s", qPrintable(entry), qPrintable(group));
+    return nullptr;
+}
+
 } // namespace
+
+} // namespace zuva
+
+Q_DECLARE_METATYPE(zuva::CheckedBy)
+
+namespace zuva {
 
 // The two evaluation tabs in a window, used as a user does: choosing filters and areas, zooming,
 // copying, printing into PDF files, saving CSV files and pictures, opening the chart.
@@ -709,6 +769,124 @@ private slots:
         // The other views go on working.
         choose(host.finance(), QStringLiteral("rgKostentraeger"), QStringLiteral("Land"));
         QCOMPARE(named<FooterGrid>(host.finance(), "GridAusgaben")->footerText(4), QStringLiteral("200,20"));
+    }
+
+    void everyChoiceCountsHoweverItIsChecked_data()
+    {
+        QTest::addColumn<CheckedBy>("way");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("shown");
+        const struct
+        {
+            const char *name;
+            CheckedBy way;
+        } ways[] = {{"Maus", CheckedBy::Mouse},
+                    {"Tastatur", CheckedBy::Keyboard},
+                    {"Bedienhilfe umschalten", CheckedBy::AccessibleToggle},
+                    {"Bedienhilfe drücken", CheckedBy::AccessiblePress},
+                    {"Programm", CheckedBy::Program}};
+        for (const auto &way : ways) {
+            QTest::addRow("%s: Kostenträger", way.name)
+                << way.way << "rgKostentraeger" << "Land" << "GridAusgaben" << 4 << QStringList{"200,20"};
+            QTest::addRow("%s: Typ", way.name)
+                << way.way << "rgKostenTyp" << "Kanal" << "GridAusgaben" << 4 << QStringList{"300,00"};
+            QTest::addRow("%s: Gruppierung", way.name)
+                << way.way << "rgGruppierung" << "Jahr, Kostenträger" << "GridSaldo" << 0
+                << QStringList{"1", "2", "3"};
+            QTest::addRow("%s: Gebiet", way.name)
+                << way.way << "rgGebiet1" << "Prognose ÖROK" << "GridBeV1" << 3 << QStringList{"960,0", "1.056,0"};
+        }
+    }
+
+    // A screen reader's action, the keyboard and the program check a choice without a mouse
+    // click; the grids follow all the same, and read the ledger once per choice.
+    void everyChoiceCountsHoweverItIsChecked()
+    {
+        QFETCH(CheckedBy, way);
+        QFETCH(QString, group);
+        QFETCH(QString, entry);
+        QFETCH(QString, grid);
+        QFETCH(int, column);
+        QFETCH(QStringList, shown);
+        Host host;
+        host.show();
+        const bool population = group == QStringLiteral("rgGebiet1");
+        QWidget *tab = population ? static_cast<QWidget *>(host.population()) : host.finance();
+        QSignalSpy reads(&host.pages->financeViews(), &FinanceViews::refreshed);
+        QSignalSpy changes(tab, population ? SIGNAL(gebietChanged()) : SIGNAL(filterChanged()));
+        host.window.findChild<QTabWidget *>()->setCurrentWidget(tab);
+
+        check(entryOf(tab, group, entry), way);
+        QCOMPARE(checkedEntry(tab, group), entry);
+        QCOMPARE(columnOf(named<FooterGrid>(tab, grid), column), shown);
+        QCOMPARE(changes.size(), 1);
+        // Opening the views empties them first and fills them then: two signals per reading.
+        QCOMPARE(reads.size(), population ? 0 : 2);
+        // Checking the chosen entry again changes nothing and reads nothing.
+        check(entryOf(tab, group, entry), CheckedBy::Program);
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void chartGroupingFollowsAScreenReader()
+    {
+        Host host;
+        host.show();
+        named<QAbstractButton>(host.finance(), "btZoomAusgaben")->click();
+        QStringList labels;
+        withNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<FinanceChartDialog *>(modal);
+            QVERIFY(dialog != nullptr);
+            check(entryOf(dialog, QStringLiteral("rgGruppierung"), QStringLiteral("Typ")), CheckedBy::AccessibleToggle);
+            QCOMPARE(dialog->grouping(), ChartGrouping::Typ);
+            if (auto *bars = qobject_cast<QBarSeries *>(dialog->chart()->series().value(0))) {
+                for (QBarSet *set : bars->barSets())
+                    labels << set->label();
+            }
+        });
+        named<QAbstractButton>(host.finance(), "btChartFinanz")->click();
+        QCOMPARE(labels, EvaluationFixture::catalogue().types);
+    }
+
+    // The tabs, the chart and the print dialog as a screen reader walks them: every control
+    // named, no two alike, and the footer sums read with their column.
+    void screenReaderTellsEveryControlApart()
+    {
+        Host host;
+        host.show();
+        auto *tabs = host.window.findChild<QTabWidget *>();
+        QStringList faults;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const AccessibilityWalk walk(&host.window);
+            faults += walk.namingFaults();
+            QVERIFY(!walk.elements().empty());
+        }
+        tabs->setCurrentIndex(0);
+        QStringList sums;
+        const AccessibilityWalk finance(&host.window);
+        for (const AccessibleElement &sum : finance.footerSums()) {
+            if (sum.visible)
+                sums << sum.name;
+        }
+        QCOMPARE(sums, (QStringList{"Summe Ausgabe: 1.350,15", "Summe Einnahme: 825,00", "Summe Einnahmen: 825,00",
+                                    "Summe Ausgaben: 1.350,15", "Summe Saldo: -525,15"}));
+
+        for (const char *dialog : {"btChartFinanz", "btDruckeZoomGrid"}) {
+            bool walked = false;
+            named<QAbstractButton>(host.finance(), "btZoomAusgaben")->click();
+            withNextModal([&](QWidget *modal) {
+                const AccessibilityWalk walk(modal);
+                faults += walk.namingFaults();
+                walked = !walk.elements().empty();
+            });
+            named<QAbstractButton>(host.finance(), dialog)->click();
+            QVERIFY2(walked, dialog);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void everyControlHasAnAccessibleName()

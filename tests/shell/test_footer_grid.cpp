@@ -1,5 +1,6 @@
 #include "FooterGrid.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -81,6 +82,55 @@ private slots:
         }
         QVERIFY(footer != nullptr);
         QCOMPARE(footer->accessibleDescription(), QStringLiteral("Summe: 95"));
+    }
+
+    // A screen reader reaches the footer through the grid's accessibility interface, as a group
+    // of labels: one per sum, named after the row's caption and the column it sums.
+    void footerSumsAreReadThroughTheAccessibilityInterface()
+    {
+        QStandardItemModel model(2, 4);
+        model.setHorizontalHeaderLabels({QStringLiteral("Jahr"), QStringLiteral("Kostenträger"),
+                                         QStringLiteral("Einnahme"), QStringLiteral("Ausgabe")});
+        FooterGrid grid;
+        grid.setModel(&model);
+        grid.setAccessibleCaption(QStringLiteral("Saldo"));
+        grid.setFooterText(1, QStringLiteral("Summe:"));
+        grid.setFooterText(2, QStringLiteral("1.234,56"));
+        grid.setFooterText(3, QStringLiteral("-7,00"));
+        grid.resize(480, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+        const auto footerNames = [&grid] {
+            QStringList names;
+            QAccessibleInterface *gridNode = QAccessible::queryAccessibleInterface(&grid);
+            for (int i = 0; i < gridNode->childCount(); ++i) {
+                QAccessibleInterface *part = gridNode->child(i);
+                if (part->text(QAccessible::Name) != QStringLiteral("Saldo: Summenzeile"))
+                    continue;
+                for (int c = 0; c < part->childCount(); ++c) {
+                    QAccessibleInterface *sum = part->child(c);
+                    if (sum->role() != QAccessible::StaticText || sum->state().invisible || sum->parent() != part
+                        || part->indexOfChild(sum) != c || sum->rect().isEmpty())
+                        return QStringList{QStringLiteral("falsch verknüpft")};
+                    names << sum->text(QAccessible::Name);
+                }
+            }
+            return names;
+        };
+        QCOMPARE(footerNames(), (QStringList{"Summe Einnahme: 1.234,56", "Summe Ausgabe: -7,00"}));
+
+        // New sums are read at once; a hidden column's sum is not; the order is the one shown.
+        grid.setFooterText(2, QStringLiteral("99,00"));
+        grid.view()->horizontalHeader()->moveSection(3, 2);
+        QCOMPARE(footerNames(), (QStringList{"Summe Ausgabe: -7,00", "Summe Einnahme: 99,00"}));
+        grid.view()->setColumnHidden(3, true);
+        QCOMPARE(footerNames(), QStringList{QStringLiteral("Summe Einnahme: 99,00")});
+        grid.clearFooter();
+        QCOMPARE(footerNames(), QStringList{});
+        // Without a caption cell a sum is still called a sum.
+        grid.setFooterText(2, QStringLiteral("5"));
+        QCOMPARE(footerNames(), QStringList{QStringLiteral("Summe Einnahme: 5")});
     }
 };
 
