@@ -25,14 +25,20 @@ public:
     enum class Mode { ReadOnly, ReadWrite };
 
     // Opens an existing file (ReadOnly) or opens and, if missing, creates it (ReadWrite).
-    // A missing read-only file, a folder or other non-regular file, an unreadable, corrupt or
-    // (for ReadWrite) write-protected file gives a message naming the file.
+    // A missing read-only file, a folder or other non-regular file, an unreadable or damaged file
+    // gives a message naming the file; for ReadWrite a write-protected file or folder gives a
+    // StorageError. ReadOnly takes no lock that a writer could hold up (in write-ahead-log mode),
+    // and reads a file in a write-protected folder as well.
     SqlDatabase(const QString &filePath, Mode mode);
     SqlDatabase(const QString &filePath, Mode mode, const LockWait &lockWait);
     ~SqlDatabase();
 
     SqlDatabase(const SqlDatabase &) = delete;
     SqlDatabase &operator=(const SqlDatabase &) = delete;
+
+    // Whether this process may write the file (if it exists) and create files beside it, which
+    // every write needs.
+    static bool writable(const QString &filePath);
 
     QSqlDatabase &connection() { return m_db; }
     const QString &filePath() const { return m_filePath; }
@@ -68,14 +74,16 @@ public:
     // the file busy without having waited, waits and tries again within the LockWait. Returns the
     // last result code.
     int retryWhileBusy(const std::function<int()> &attempt);
-    // Throws the error for a failed SQLite call on this connection: busy, storage, corrupt file,
-    // or the database's message with the statement.
+    // Throws the error for a failed SQLite call on this connection: busy, storage (a damaged file
+    // too), or the database's message with the statement.
     [[noreturn]] void fail(int code, const QString &databaseText, const QString &sql) const;
 
 private:
     struct BusyState;
 
     void open(const LockWait &lockWait);
+    void openConnection(bool immutable);
+    int probe(QString &failure);
     void closeConnection();
     void runChecked(QSqlQuery &query);
 
