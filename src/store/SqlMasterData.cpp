@@ -51,6 +51,18 @@ QString shortenedKey(const QVariant &key)
 
 SqlMasterData::SqlMasterData(SqlDatabase &master) : m_master(master) {}
 
+QStringList SqlMasterData::calculationTables()
+{
+    QStringList tables = {QStringLiteral("FeldWerte"), QStringLiteral("Auswertung_Typen"), QStringLiteral("BvB"),
+                          QStringLiteral("BvB_Bebauungstypen")};
+    for (const RateTable table :
+         {RateTable::Ertragsanteile, RateTable::SekundaereTransfers, RateTable::ErtragsanteileRed,
+          RateTable::ErtragsanteileRedMax, RateTable::SekundaereTransfersRed, RateTable::SekundaereTransfersRedMax,
+          RateTable::UmlageJugendwohlfahrt, RateTable::UmlageSozialhilfe, RateTable::UmlageQVKAS})
+        tables << QString::fromUtf8(rateTableName(table));
+    return tables;
+}
+
 std::optional<std::string> SqlMasterData::referenceYearValue()
 {
     if (!m_referenceYear) {
@@ -91,6 +103,11 @@ const ResultType *SqlMasterData::resultType(const std::string &typ)
             resultType->shares.emplace_back(name.mid(7).toStdString(), share);
         }
     }
+    query.finish();
+    // Every type is unknown to an empty table; the run names the table rather than the first type.
+    if (!resultType && resultTypeOrder().empty())
+        throw ZuvaError("Die Tabelle Auswertung_Typen der Stammdatenbank ist leer: ohne ihre Typen und die Anteile "
+                        "der Kostenträger kann kein Datensatz berechnet werden.");
     const ResultType *pointer = resultType.get();
     m_resultTypes.emplace(typ, std::move(resultType));
     return pointer;
@@ -125,7 +142,7 @@ std::vector<AgeRow> SqlMasterData::readAgeRows(const QString &table, const QStri
     while (query.next()) {
         AgeRow row;
         row.alter = masterAge(query.value(alterPosition), table, keyText);
-        const QString rowText = QStringLiteral("%1, Alter %2").arg(keyText).arg(row.alter);
+        const QString rowText = QStringLiteral("%1, Alter %2").arg(keyText, QString::number(row.alter));
         for (std::size_t y = 0; y < 20; ++y)
             row.jahr[y] = masterNumber(query.value(positions[y]), table, jahrSpalte(static_cast<int>(y) + 1), rowText);
         rows.push_back(row);
