@@ -11,7 +11,7 @@ bool integrityOk(SqlDatabase &db, const QString &label, CliOutput &output)
 {
     QSqlQuery query = db.exec(QStringLiteral("PRAGMA integrity_check"));
     QStringList findings;
-    while (query.next())
+    while (SqlDatabase::next(query))
         findings << query.value(0).toString();
     const bool ok = findings == QStringList{QStringLiteral("ok")};
     output.out << label << ": " << (ok ? QStringLiteral("Integritätsprüfung in Ordnung")

@@ -395,10 +395,25 @@ void SqlDatabase::run(QSqlQuery &query)
         throw sqlError(query, query.lastQuery());
 }
 
+bool SqlDatabase::next(QSqlQuery &query)
+{
+    if (query.next())
+        return true;
+    if (query.lastError().type() == QSqlError::NoError)
+        return false;
+    const QSqlDriver *driver = query.driver();
+    const QVariant owner = driver != nullptr ? driver->property(OwnerProperty) : QVariant();
+    if (owner.isValid()) {
+        const auto *db = reinterpret_cast<const SqlDatabase *>(owner.value<quintptr>());
+        db->fail(failureCode(query, db->m_handle), databaseText(query), query.lastQuery());
+    }
+    throw sqlError(query, query.lastQuery());
+}
+
 QVariant SqlDatabase::scalar(const QString &sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery query = exec(sql, values);
-    if (!query.next())
+    if (!next(query))
         return {};
     return query.value(0);
 }
@@ -415,7 +430,7 @@ QStringList SqlDatabase::columns(const QString &table)
 {
     QStringList names;
     QSqlQuery query = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    while (query.next())
+    while (next(query))
         names << query.value(0).toString();
     return names;
 }

@@ -50,6 +50,10 @@ public:
     QSqlQuery exec(const QString &sql, std::initializer_list<QVariant> values = {});
     // Executes an already prepared and bound statement; throws on failure.
     static void run(QSqlQuery &query);
+    // The next row of an executed query; false after the last one. A row that cannot be read (a
+    // damaged page, say) throws, where QSqlQuery::next() would end the rows as quietly as after
+    // the last one.
+    static bool next(QSqlQuery &query);
     // First column of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
 

@@ -135,6 +135,49 @@ TEST_F(DatabaseFiles, WriteProtectedUserFile)
     EXPECT_EQ(reading.user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA]")).toInt(), 1);
 }
 
+// A damaged page among the rows of a master table stops the reading with a message naming the file
+// and the advice, instead of ending the rows early as if the table were shorter.
+TEST_F(DatabaseFiles, DamagedMasterPageIsNamedNotReadAsFewerRows)
+{
+    // Enough result types for several pages, read in table order: the damaged last page is met
+    // after rows have been read.
+    masterSql({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                              "INSERT INTO [Auswertung_Typen] SELECT 'Typ ' || i, 0, 0, 0, 100 FROM n")});
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        SqlDatabase master(path(ZuvaStore::MasterFileName), SqlDatabase::Mode::ReadOnly);
+        try {
+            page = master.scalar(QStringLiteral("SELECT [pageno] FROM dbstat WHERE [name] = 'Auswertung_Typen' AND "
+                                                "[pagetype] = 'leaf' ORDER BY [path] DESC LIMIT 1"))
+                       .toLongLong();
+        } catch (const ZuvaError &) {
+            GTEST_SKIP() << "this SQLite has no dbstat table to find a page by";
+        }
+        ASSERT_GT(master.scalar(QStringLiteral("SELECT count(*) FROM dbstat WHERE [name] = 'Auswertung_Typen' AND "
+                                               "[pagetype] = 'leaf'"))
+                      .toLongLong(),
+                  1);
+        pageSize = master.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    {
+        QFile file(path(ZuvaStore::MasterFileName));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((page - 1) * pageSize));
+        ASSERT_EQ(file.write(QByteArray(static_cast<int>(pageSize), '\xA5')), pageSize);
+    }
+    SqlMasterData masterData(store().master());
+    try {
+        const std::size_t types = masterData.resultTypeOrder().size();
+        FAIL() << "read " << types << " of 406 types";
+    } catch (const StorageError &error) {
+        const std::string message = error.what();
+        EXPECT_EQ(error.kind(), StorageError::Kind::Damaged);
+        EXPECT_NE(message.find("ZUVA_Master.db"), std::string::npos) << message;
+        EXPECT_NE(message.find("„zuva-cli check“"), std::string::npos) << message;
+    }
+}
+
 // Another program holds the write lock of the user file: opening it for the program (nothing to
 // upgrade) and reading it for a check or an export go ahead at once, without waiting at all.
 TEST_F(DatabaseFiles, ReadersNeverWaitForAWriter)
