@@ -163,12 +163,6 @@ SqlDatabase::SqlDatabase(const QString &filePath, Mode mode, const LockWait &loc
     open(lockWait);
 }
 
-bool SqlDatabase::writable(const QString &filePath)
-{
-    const QFileInfo info(filePath);
-    return (!info.exists() || accessible(filePath, W_OK)) && accessible(info.absolutePath(), W_OK);
-}
-
 void SqlDatabase::openConnection(bool immutable)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);

@@ -36,10 +36,6 @@ public:
     SqlDatabase(const SqlDatabase &) = delete;
     SqlDatabase &operator=(const SqlDatabase &) = delete;
 
-    // Whether this process may write the file (if it exists) and create files beside it, which
-    // every write needs.
-    static bool writable(const QString &filePath);
-
     QSqlDatabase &connection() { return m_db; }
     const QString &filePath() const { return m_filePath; }
     bool isReadOnly() const { return m_mode == Mode::ReadOnly; }

@@ -23,24 +23,15 @@ ZuvaStore::ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess
                                              SqlDatabase::Mode::ReadOnly, lockWait);
     const QString userPath = dir.filePath(QString::fromLatin1(UserFileName));
     m_userCreated = !QFileInfo::exists(userPath);
-    const bool onlyReads = access == UserAccess::ReadOnlyIfProtected;
-    if (onlyReads && !m_userCreated) {
-        // Read without any lock that a writer could hold up; opened for writing only when its
-        // structure lacks something and the file can take it.
-        m_user = std::make_unique<SqlDatabase>(userPath, SqlDatabase::Mode::ReadOnly, lockWait);
-        m_pendingUpgrade = UserSchema::pending(*m_user);
-        m_userReadOnly = !SqlDatabase::writable(userPath);
-        if (m_pendingUpgrade.isEmpty() || m_userReadOnly)
-            return;
-        m_pendingUpgrade.clear();
-        m_user.reset();
-    }
+    // A command that only reads opens a file it may write for writing all the same: reading takes
+    // no lock that a writer holds either way (write-ahead logging lets readers in beside it), and
+    // only a connection that may write removes the log's side files when it closes.
     try {
         m_user = std::make_unique<SqlDatabase>(userPath, SqlDatabase::Mode::ReadWrite, lockWait);
     } catch (const StorageError &error) {
         const bool protectedFile =
             error.kind() == StorageError::Kind::ReadOnly || error.kind() == StorageError::Kind::ReadOnlyFolder;
-        if (!onlyReads || m_userCreated || !protectedFile)
+        if (access != UserAccess::ReadOnlyIfProtected || m_userCreated || !protectedFile)
             throw;
         m_user = std::make_unique<SqlDatabase>(userPath, SqlDatabase::Mode::ReadOnly, lockWait);
         m_userReadOnly = true;

@@ -18,10 +18,9 @@ public:
     static constexpr const char *MasterFileName = "ZUVA_Master.db";
     static constexpr const char *UserFileName = "ZUVA_User.db";
 
-    // ReadWrite: the user file is opened for writing (the program and calculations), and a
-    // write-protected file or folder is an error. ReadOnlyIfProtected (a check or an export): an
-    // existing user file is opened for reading, which never waits for a writer, and for writing
-    // only to add what its structure lacks, if it can be written.
+    // ReadWrite: a write-protected user file or folder is an error (the program and calculations
+    // write). ReadOnlyIfProtected (a check or an export): a write-protected one is opened for
+    // reading only. Either way opening takes the write lock only to add what the structure lacks.
     enum class UserAccess { ReadWrite, ReadOnlyIfProtected };
 
     // The folder of the running program, whatever the working directory.
