@@ -40,7 +40,7 @@ QString nextConnectionName()
     return QStringLiteral("zuva-%1").arg(++counter);
 }
 
-// Whether this process may read (R_OK) or write (W_OK) the file or folder: access() asks the
+// Whether this process may use the file or folder as `mode` says (W_OK: write): access() asks the
 // system, which knows about write-protected media and immutable files, and that root may write
 // into any folder.
 bool accessible(const QString &path, int mode)
@@ -221,10 +221,11 @@ void SqlDatabase::open(const LockWait &lockWait)
         const bool logHoldsChanges = QFileInfo(wal).size() > 0;
         if ((code & 0xff) == SQLITE_READONLY && m_mode == Mode::ReadOnly && !logHoldsChanges) {
             // A file in write-ahead-log mode on read-only media (a write-protected folder, a backup,
-            // a share mounted read-only): reading needs an index file beside it that nobody may
-            // create there. With no log beside it the file itself holds everything committed, and
-            // SQLite reads it as unchangeable. A program that could write there would have created
-            // the log; what this connection reads is a few statements long.
+            // a share mounted read-only): reading needs an index file beside it that this process
+            // may not create there. With no log beside it the file itself holds everything
+            // committed, and SQLite reads it as unchangeable. (Should a program with write rights
+            // there start writing meanwhile, this connection would not see its changes; a backup or
+            // a copy on read-only media has no such writer.)
             closeConnection();
             openConnection(true);
             code = probe(failure);

@@ -1,6 +1,5 @@
 #include "StorageError.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace zuva {
@@ -28,8 +27,8 @@ std::string storageMessage(StorageError::Kind kind, const QString &filePath, con
         break;
     case StorageError::Kind::ReadOnlyFolder:
         text = QStringLiteral("Der Ordner %1 ist schreibgeschützt: in der Datenbankdatei %2 kann nichts gespeichert "
-                              "werden, weil SQLite neben ihr keine Begleitdateien anlegen darf.")
-                   .arg(quoted(QDir::toNativeSeparators(info.absolutePath())), file);
+                              "werden, denn dazu legt das Programm Begleitdateien neben ihr an.")
+                   .arg(quoted(info.absolutePath()), file);
         break;
     case StorageError::Kind::FileTooLarge:
         text = QStringLiteral("Die Datei %1 hat die größte erlaubte Dateigröße erreicht: es kann nichts mehr "
