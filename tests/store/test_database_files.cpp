@@ -184,7 +184,7 @@ TEST_F(DatabaseFiles, ReadersNeverWaitForAWriter)
 {
     addDataset();
     m_store.reset();
-    LockHolder other(path(ZuvaStore::UserFileName), std::chrono::milliseconds(2000));
+    LockHolder other(path(ZuvaStore::UserFileName), std::chrono::milliseconds(1000));
     ASSERT_TRUE(other.holding());
     LockWait noWait;
     noWait.limit = std::chrono::milliseconds(0);
