@@ -84,8 +84,12 @@ int main(int argc, char *argv[])
         waitingNote.reset();
         const QString text = QString::fromStdString(error.what());
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        if (showsWindows())
-            QMessageBox::critical(nullptr, QStringLiteral("ZUVA - Lumora"), text);
+        if (showsWindows()) {
+            // Plain text: a folder name is shown as it is, whatever it contains.
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("ZUVA - Lumora"), text, QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        }
         return 2;
     }
 

@@ -22,7 +22,7 @@ int runCalc(const CliArguments &arguments, CliOutput &output)
     std::vector<std::int64_t> ids(arguments.ids.begin(), arguments.ids.end());
     if (arguments.all) {
         QSqlQuery query = store.user().exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
-        while (query.next())
+        while (SqlDatabase::next(query))
             ids.push_back(query.value(0).toLongLong());
     }
 
@@ -32,16 +32,14 @@ int runCalc(const CliArguments &arguments, CliOutput &output)
     listener.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
         for (const BatchCalculation::Stored &dataset : stored)
             output.out << QStringLiteral("Datensatz %1: berechnet (Auswertung %2 Zeilen, bBvB %3, bWvB %4, gBvB %5)")
-                              .arg(dataset.id)
-                              .arg(dataset.counts.auswertung)
-                              .arg(dataset.counts.bBvB)
-                              .arg(dataset.counts.bWvB)
-                              .arg(dataset.counts.gBvB)
+                              .arg(QString::number(dataset.id), QString::number(dataset.counts.auswertung),
+                                   QString::number(dataset.counts.bBvB), QString::number(dataset.counts.bWvB),
+                                   QString::number(dataset.counts.gBvB))
                        << '\n';
         output.out.flush();
     };
     listener.failed = [&](std::int64_t id, const std::string &message) {
-        output.out << QStringLiteral("Datensatz %1: FEHLER: %2").arg(id).arg(QString::fromStdString(message)) << '\n';
+        output.out << QStringLiteral("Datensatz %1: FEHLER: %2").arg(QString::number(id), QString::fromStdString(message)) << '\n';
         output.out.flush();
     };
     if (arguments.all && output.showProgress)
@@ -52,9 +50,8 @@ int runCalc(const CliArguments &arguments, CliOutput &output)
 
     const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;
     output.out << QStringLiteral("%1 Datensätze berechnet, %2 fehlgeschlagen (%3 s)")
-                      .arg(outcome.stored.size())
-                      .arg(outcome.failed.size())
-                      .arg(seconds, 0, 'f', 2)
+                      .arg(QString::number(outcome.stored.size()), QString::number(outcome.failed.size()),
+                           QString::number(seconds, 'f', 2))
                << '\n';
     if (outcome.stop == BatchCalculation::Stop::None) {
         output.out.flush();

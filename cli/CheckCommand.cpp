@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "SqlDatabase.h"
+#include "SqlMasterData.h"
 #include "ZuvaStore.h"
 
 namespace zuva {
@@ -10,7 +11,7 @@ bool integrityOk(SqlDatabase &db, const QString &label, CliOutput &output)
 {
     QSqlQuery query = db.exec(QStringLiteral("PRAGMA integrity_check"));
     QStringList findings;
-    while (query.next())
+    while (SqlDatabase::next(query))
         findings << query.value(0).toString();
     const bool ok = findings == QStringList{QStringLiteral("ok")};
     output.out << label << ": " << (ok ? QStringLiteral("Integritätsprüfung in Ordnung")
@@ -19,10 +20,31 @@ bool integrityOk(SqlDatabase &db, const QString &label, CliOutput &output)
     return ok;
 }
 
+// The master tables a calculation reads: an empty one would make every figure taken from it zero
+// without a word, so each missing or empty one is named.
+bool calculationTablesFilled(SqlDatabase &master, CliOutput &output)
+{
+    bool filled = true;
+    for (const QString &table : SqlMasterData::calculationTables()) {
+        QString problem;
+        if (!master.hasTable(table))
+            problem = QStringLiteral("fehlt");
+        else if (!master.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(SqlDatabase::ident(table))).toBool())
+            problem = QStringLiteral("ist leer");
+        if (problem.isEmpty())
+            continue;
+        filled = false;
+        output.out << "Stammdatenbank: Tabelle " << table << ' ' << problem << " (die Berechnung liest sie)\n";
+    }
+    return filled;
+}
+
 } // namespace
 
-// Opens both files, brings the user database up to date and runs SQLite's integrity check. A
-// write-protected user database is checked all the same, by reading only.
+// Opens both files, brings the user database up to date only where something is missing and runs
+// SQLite's integrity check, then names every master table the calculation reads that is missing
+// or empty. It only reads (never waiting for another program writing the user database), unless
+// the user database must be brought up to date; a write-protected one is checked by reading only.
 int runCheck(const CliArguments &arguments, CliOutput &output)
 {
     ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err), ZuvaStore::UserAccess::ReadOnlyIfProtected);
@@ -43,7 +65,8 @@ int runCheck(const CliArguments &arguments, CliOutput &output)
         for (const QString &change : store.upgradeChanges())
             output.out << "Aktualisiert: " << change << '\n';
     }
-    const bool masterOk = integrityOk(store.master(), QStringLiteral("Stammdatenbank"), output);
+    const bool masterSound = integrityOk(store.master(), QStringLiteral("Stammdatenbank"), output);
+    const bool masterOk = calculationTablesFilled(store.master(), output) && masterSound;
     const bool userOk = integrityOk(store.user(), QStringLiteral("Benutzerdatenbank"), output);
     if (store.user().hasTable(QStringLiteral("ZUVA"))) {
         const qint64 datasets = store.user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA]")).toLongLong();

@@ -132,8 +132,7 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
             const qint64 seconds = text.toLongLong(&ok);
             if (!ok || seconds < 0 || seconds > LongestWaitSeconds) {
                 error = QStringLiteral("--wait erwartet eine ganze Zahl von Sekunden zwischen 0 und %1, nicht %2.")
-                            .arg(LongestWaitSeconds)
-                            .arg(shown(text));
+                            .arg(QString::number(LongestWaitSeconds), shown(text));
                 return std::nullopt;
             }
             parsed.wait = std::chrono::seconds(seconds);

@@ -40,9 +40,8 @@ LockWait cliLockWait(const CliArguments &arguments, QTextStream &err)
         *lastReport = waited;
         err << QStringLiteral("Ein anderes Programm verwendet gerade die Datenbank in „%1“; warte (seit %2 s, "
                               "höchstens %3 s) …")
-                   .arg(folder)
-                   .arg(std::chrono::duration_cast<std::chrono::seconds>(waited).count())
-                   .arg(limitSeconds)
+                   .arg(folder, QString::number(std::chrono::duration_cast<std::chrono::seconds>(waited).count()),
+                        QString::number(limitSeconds))
             << '\n';
         err.flush();
     };
@@ -72,7 +71,7 @@ QString idList(const std::vector<std::int64_t> &ids)
         if (end == i)
             parts << QString::number(ids[i]);
         else
-            parts << QStringLiteral("%1–%2").arg(ids[i]).arg(ids[end]);
+            parts << QStringLiteral("%1–%2").arg(QString::number(ids[i]), QString::number(ids[end]));
         i = end + 1;
     }
     return parts.join(QStringLiteral(", "));

@@ -48,7 +48,7 @@ int runExport(const CliArguments &arguments, CliOutput &output)
         header << record.fieldName(i);
     output.out << header.join(QLatin1Char('\t')) << '\n';
     // Writing stops at the first failed write (a full disk, a closed pipe); the caller reports it.
-    while (output.out.status() == QTextStream::Ok && query.next()) {
+    while (output.out.status() == QTextStream::Ok && SqlDatabase::next(query)) {
         QStringList cells;
         for (int i = 0; i < record.count(); ++i)
             cells << exportText(query.value(i));

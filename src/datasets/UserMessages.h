@@ -7,7 +7,8 @@ class QWidget;
 namespace zuva {
 
 // The message and confirmation boxes of the windows. They go through replaceable functions so
-// that window tests can answer them instead of a user and are never stopped by a modal box.
+// that window tests can answer them instead of a user and are never stopped by a modal box. A text
+// is shown as plain text: a path or a name with "<b>" in it stays as it is.
 class UserMessages
 {
 public:

@@ -152,7 +152,7 @@ void EvaluationPages::printGrid(const GridSnapshot &grid)
 void EvaluationPages::saveCsv(const GridSnapshot &grid)
 {
     const qint64 id = m_heading ? m_heading().id : 0;
-    QString name = QStringLiteral("ZUVA %1 %2").arg(id).arg(grid.caption);
+    QString name = QStringLiteral("ZUVA %1 %2").arg(QString::number(id), grid.caption);
     name.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|()€]")));
     name = name.simplified().replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".csv");
     QString path = PrintOutput::chooseSaveFile(m_window, QStringLiteral("Tabelle als CSV-Datei speichern"),

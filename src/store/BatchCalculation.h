@@ -27,8 +27,9 @@ class SqlDatabase;
 // results fail halfway, the batch is rolled back and its other datasets are calculated again. (A
 // savepoint per dataset would do the same, but it copies every page a dataset changes aside once
 // more, which costs more than a tenth of a run.) A failure that concerns every following write —
-// another program holding the file beyond the wait, a full disk, a write-protected file — stops the
-// run; what was committed before stays stored.
+// another program holding the file beyond the wait, a full disk, a write-protected file, a file
+// SQLite finds damaged — stops the run at once: the open batch is rolled back, nothing more is
+// written, and what was committed before stays stored.
 class BatchCalculation
 {
 public:

@@ -11,8 +11,7 @@ std::string busyMessage(const QString &filePath, std::chrono::milliseconds waite
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
     return QStringLiteral("Ein anderes Programm verwendet die Datei „%1“ und gibt sie nicht frei (gewartet: %2 s). "
                           "Bitte das andere Programm beenden oder später erneut versuchen.")
-        .arg(QFileInfo(filePath).absoluteFilePath())
-        .arg(seconds)
+        .arg(QFileInfo(filePath).absoluteFilePath(), QString::number(seconds))
         .toStdString();
 }
 

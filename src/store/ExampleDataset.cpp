@@ -74,7 +74,7 @@ qint64 ExampleDataset::install(ZuvaStore &store, const QString &exampleFolder)
                        "ORDER BY [Jahr]"));
     QSqlQuery insert = user.prepare(QStringLiteral(
         "INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    while (preset.next()) {
+    while (SqlDatabase::next(preset)) {
         insert.bindValue(0, id);
         for (int i = 0; i < 6; ++i)
             insert.bindValue(i + 1, preset.value(i));

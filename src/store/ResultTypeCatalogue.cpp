@@ -23,7 +23,7 @@ ResultTypeCatalogue ResultTypeCatalogue::read(SqlDatabase &master)
             catalogue.costBearers << name.mid(SharePrefix.size(), MaxNameLength);
     }
     const int typ = columns.indexOf(QStringLiteral("Typ"));
-    while (query.next())
+    while (SqlDatabase::next(query))
         catalogue.types << (typ >= 0 ? query.value(typ).toString() : QString());
     return catalogue;
 }

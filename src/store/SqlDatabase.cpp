@@ -5,10 +5,12 @@
 #include "StorageError.h"
 #include "ZuvaError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -18,6 +20,8 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 namespace zuva {
 
@@ -34,6 +38,14 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("zuva-%1").arg(++counter);
+}
+
+// Whether this process may use the file or folder as `mode` says (W_OK: write): access() asks the
+// system, which knows about write-protected media and immutable files, and that root may write
+// into any folder.
+bool accessible(const QString &path, int mode)
+{
+    return ::access(QFile::encodeName(path).constData(), mode) == 0;
 }
 
 QString describeFile(const QString &path)
@@ -144,16 +156,26 @@ SqlDatabase::SqlDatabase(const QString &filePath, Mode mode, const LockWait &loc
     if (info.exists() && !info.isReadable())
         throw ZuvaError(QStringLiteral("Die Datenbankdatei %1 kann nicht gelesen werden (keine Berechtigung).")
                             .arg(describeFile(filePath)).toStdString());
+    // Every write needs the folder as well (the log and index files of write-ahead logging, a
+    // rollback journal): a write-protected folder is named now, not at the first result stored.
+    if (mode == Mode::ReadWrite && (!info.exists() || accessible(filePath, W_OK)) && !accessible(info.absolutePath(), W_OK))
+        throw StorageError(StorageError::Kind::ReadOnlyFolder, filePath);
     open(lockWait);
 }
 
-void SqlDatabase::open(const LockWait &lockWait)
+void SqlDatabase::openConnection(bool immutable)
 {
-    m_busy->wait = lockWait;
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(m_filePath);
-    if (m_mode == Mode::ReadOnly)
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (immutable) {
+        // A URI, so that every character of the path (a '%', '?' or '#' as well) stays what it is.
+        m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_filePath).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                             + QStringLiteral("?immutable=1"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        m_db.setDatabaseName(m_filePath);
+        if (m_mode == Mode::ReadOnly)
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
     if (!m_db.open()) {
         const QString reason = m_db.lastError().text();
         closeConnection();
@@ -169,28 +191,69 @@ void SqlDatabase::open(const LockWait &lockWait)
     m_handle = *static_cast<sqlite3 *const *>(handle.constData());
     m_db.driver()->setProperty(OwnerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     sqlite3_busy_handler(m_handle, &BusyState::handler, m_busy.get());
+}
 
+int SqlDatabase::probe(QString &failure)
+{
+    // SQLite opens any file lazily; the first read shows whether it is a database at all.
+    QSqlQuery probe(m_db);
+    const int code = retryWhileBusy([&] {
+        return probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) ? SQLITE_OK : failureCode(probe, m_handle);
+    });
+    if (code != SQLITE_OK)
+        failure = databaseText(probe);
+    return code;
+}
+
+void SqlDatabase::open(const LockWait &lockWait)
+{
+    m_busy->wait = lockWait;
+    openConnection(false);
     try {
         // SQLite falls back to reading when it may not write the file (write-protected, or owned by
         // someone else); say so now rather than at the first result stored.
         if (m_mode == Mode::ReadWrite && sqlite3_db_readonly(m_handle, "main") == 1)
             throw StorageError(StorageError::Kind::ReadOnly, m_filePath);
 
-        // SQLite opens any file lazily; the first read shows whether it is a database at all.
-        QSqlQuery probe(m_db);
-        const int code = retryWhileBusy([&] {
-            return probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) ? SQLITE_OK
-                                                                                      : failureCode(probe, m_handle);
-        });
-        if (code != SQLITE_OK) {
-            const int primary = code & 0xff;
-            if (primary == SQLITE_BUSY || primary == SQLITE_FULL || primary == SQLITE_IOERR)
-                fail(code, databaseText(probe), probe.lastQuery());
-            throw ZuvaError(QStringLiteral("Die Datei %1 ist keine gültige Datenbank oder beschädigt (%2).")
-                                .arg(describeFile(m_filePath), databaseText(probe))
-                                .toStdString());
+        QString failure;
+        int code = probe(failure);
+        const QString wal = m_filePath + QStringLiteral("-wal");
+        const bool logHoldsChanges = QFileInfo(wal).size() > 0;
+        if ((code & 0xff) == SQLITE_READONLY && m_mode == Mode::ReadOnly && !logHoldsChanges) {
+            // A file in write-ahead-log mode on read-only media (a write-protected folder, a backup,
+            // a share mounted read-only): reading needs an index file beside it that this process
+            // may not create there. With no log beside it the file itself holds everything
+            // committed, and SQLite reads it as unchangeable. (Should a program with write rights
+            // there start writing meanwhile, this connection would not see its changes; a backup or
+            // a copy on read-only media has no such writer.)
+            closeConnection();
+            openConnection(true);
+            code = probe(failure);
         }
-        probe.finish();
+        if (code != SQLITE_OK) {
+            switch (code & 0xff) {
+            case SQLITE_READONLY:
+                if (m_mode == Mode::ReadOnly)
+                    throw ZuvaError(
+                        QStringLiteral("Die Datenbankdatei %1 kann nicht gelesen werden: ihr Ordner ist "
+                                       "schreibgeschützt, und ihr Schreibprotokoll %2 enthält Änderungen, die SQLite "
+                                       "nur mit einer Indexdatei daneben lesen kann. Bitte den Ordner mit allen "
+                                       "Dateien an einen beschreibbaren Ort kopieren und dort öffnen.")
+                            .arg(describeFile(m_filePath), describeFile(wal))
+                            .toStdString());
+                [[fallthrough]];
+            case SQLITE_BUSY:
+            case SQLITE_FULL:
+            case SQLITE_IOERR:
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+                fail(code, failure, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            default:
+                throw ZuvaError(QStringLiteral("Die Datenbankdatei %1 kann nicht gelesen werden (%2).")
+                                    .arg(describeFile(m_filePath), failure)
+                                    .toStdString());
+            }
+        }
 
         if (m_mode == Mode::ReadWrite) {
             exec(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -260,7 +323,9 @@ void SqlDatabase::fail(int code, const QString &text, const QString &sql) const
     case SQLITE_FULL:
         throw StorageError(StorageError::Kind::DiskFull, m_filePath);
     case SQLITE_READONLY:
-        throw StorageError(StorageError::Kind::ReadOnly, m_filePath);
+        throw StorageError(code == SQLITE_READONLY_DIRECTORY ? StorageError::Kind::ReadOnlyFolder
+                                                             : StorageError::Kind::ReadOnly,
+                           m_filePath);
     case SQLITE_IOERR: {
         const int error = m_handle != nullptr ? sqlite3_system_errno(m_handle) : 0;
         if (error == ENOSPC || error == EDQUOT)
@@ -272,9 +337,7 @@ void SqlDatabase::fail(int code, const QString &text, const QString &sql) const
     }
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        throw ZuvaError(QStringLiteral("Die Datei %1 ist keine gültige Datenbank oder beschädigt (%2).")
-                            .arg(describeFile(m_filePath), text)
-                            .toStdString());
+        throw StorageError(StorageError::Kind::Damaged, m_filePath, text);
     default:
         throw sqlError(text, sql);
     }
@@ -327,10 +390,25 @@ void SqlDatabase::run(QSqlQuery &query)
         throw sqlError(query, query.lastQuery());
 }
 
+bool SqlDatabase::next(QSqlQuery &query)
+{
+    if (query.next())
+        return true;
+    if (query.lastError().type() == QSqlError::NoError)
+        return false;
+    const QSqlDriver *driver = query.driver();
+    const QVariant owner = driver != nullptr ? driver->property(OwnerProperty) : QVariant();
+    if (owner.isValid()) {
+        const auto *db = reinterpret_cast<const SqlDatabase *>(owner.value<quintptr>());
+        db->fail(failureCode(query, db->m_handle), databaseText(query), query.lastQuery());
+    }
+    throw sqlError(query, query.lastQuery());
+}
+
 QVariant SqlDatabase::scalar(const QString &sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery query = exec(sql, values);
-    if (!query.next())
+    if (!next(query))
         return {};
     return query.value(0);
 }
@@ -347,7 +425,7 @@ QStringList SqlDatabase::columns(const QString &table)
 {
     QStringList names;
     QSqlQuery query = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    while (query.next())
+    while (next(query))
         names << query.value(0).toString();
     return names;
 }

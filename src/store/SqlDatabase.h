@@ -25,8 +25,10 @@ public:
     enum class Mode { ReadOnly, ReadWrite };
 
     // Opens an existing file (ReadOnly) or opens and, if missing, creates it (ReadWrite).
-    // A missing read-only file, a folder or other non-regular file, an unreadable, corrupt or
-    // (for ReadWrite) write-protected file gives a message naming the file.
+    // A missing read-only file, a folder or other non-regular file, an unreadable or damaged file
+    // gives a message naming the file; for ReadWrite a write-protected file or folder gives a
+    // StorageError. ReadOnly takes no lock that a writer could hold up (in write-ahead-log mode),
+    // and reads a file in a write-protected folder as well.
     SqlDatabase(const QString &filePath, Mode mode);
     SqlDatabase(const QString &filePath, Mode mode, const LockWait &lockWait);
     ~SqlDatabase();
@@ -44,6 +46,10 @@ public:
     QSqlQuery exec(const QString &sql, std::initializer_list<QVariant> values = {});
     // Executes an already prepared and bound statement; throws on failure.
     static void run(QSqlQuery &query);
+    // The next row of an executed query; false after the last one. A row that cannot be read (a
+    // damaged page, say) throws, where QSqlQuery::next() would end the rows as quietly as after
+    // the last one.
+    static bool next(QSqlQuery &query);
     // First column of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString &sql, std::initializer_list<QVariant> values = {});
 
@@ -68,14 +74,16 @@ public:
     // the file busy without having waited, waits and tries again within the LockWait. Returns the
     // last result code.
     int retryWhileBusy(const std::function<int()> &attempt);
-    // Throws the error for a failed SQLite call on this connection: busy, storage, corrupt file,
-    // or the database's message with the statement.
+    // Throws the error for a failed SQLite call on this connection: busy, storage (a damaged file
+    // too), or the database's message with the statement.
     [[noreturn]] void fail(int code, const QString &databaseText, const QString &sql) const;
 
 private:
     struct BusyState;
 
     void open(const LockWait &lockWait);
+    void openConnection(bool immutable);
+    int probe(QString &failure);
     void closeConnection();
     void runChecked(QSqlQuery &query);
 

@@ -51,6 +51,18 @@ QString shortenedKey(const QVariant &key)
 
 SqlMasterData::SqlMasterData(SqlDatabase &master) : m_master(master) {}
 
+QStringList SqlMasterData::calculationTables()
+{
+    QStringList tables = {QStringLiteral("FeldWerte"), QStringLiteral("Auswertung_Typen"), QStringLiteral("BvB"),
+                          QStringLiteral("BvB_Bebauungstypen")};
+    for (const RateTable table :
+         {RateTable::Ertragsanteile, RateTable::SekundaereTransfers, RateTable::ErtragsanteileRed,
+          RateTable::ErtragsanteileRedMax, RateTable::SekundaereTransfersRed, RateTable::SekundaereTransfersRedMax,
+          RateTable::UmlageJugendwohlfahrt, RateTable::UmlageSozialhilfe, RateTable::UmlageQVKAS})
+        tables << QString::fromUtf8(rateTableName(table));
+    return tables;
+}
+
 std::optional<std::string> SqlMasterData::referenceYearValue()
 {
     if (!m_referenceYear) {
@@ -58,7 +70,7 @@ std::optional<std::string> SqlMasterData::referenceYearValue()
             QStringLiteral("SELECT [Beschreibung], [Wert], [Default] FROM [FeldWerte] WHERE [Tabelle] = ? AND [Feld] = ? "
                            "ORDER BY [Nummer]"),
             {QStringLiteral("ZUVA"), QStringLiteral("Bezugsjahr")});
-        if (query.next())
+        if (SqlDatabase::next(query))
             m_referenceYear = std::optional<std::string>(query.value(1).toString().toStdString());
         else
             m_referenceYear = std::optional<std::string>();
@@ -74,7 +86,7 @@ const ResultType *SqlMasterData::resultType(const std::string &typ)
     QSqlQuery query = m_master.exec(QStringLiteral("SELECT * FROM [Auswertung_Typen] WHERE [Typ] = ?"),
                                     {QString::fromStdString(typ)});
     std::unique_ptr<ResultType> resultType;
-    if (query.next()) {
+    if (SqlDatabase::next(query)) {
         resultType = std::make_unique<ResultType>();
         resultType->typ = typ;
         const QSqlRecord record = query.record();
@@ -91,6 +103,11 @@ const ResultType *SqlMasterData::resultType(const std::string &typ)
             resultType->shares.emplace_back(name.mid(7).toStdString(), share);
         }
     }
+    query.finish();
+    // Every type is unknown to an empty table; the run names the table rather than the first type.
+    if (!resultType && resultTypeOrder().empty())
+        throw ZuvaError("Die Tabelle Auswertung_Typen der Stammdatenbank ist leer: ohne ihre Typen und die Anteile "
+                        "der Kostenträger kann kein Datensatz berechnet werden.");
     const ResultType *pointer = resultType.get();
     m_resultTypes.emplace(typ, std::move(resultType));
     return pointer;
@@ -101,7 +118,7 @@ const std::vector<std::string> &SqlMasterData::resultTypeOrder()
     if (!m_resultTypeOrder) {
         std::vector<std::string> types;
         QSqlQuery query = m_master.exec(QStringLiteral("SELECT [Typ] FROM [Auswertung_Typen]"));
-        while (query.next())
+        while (SqlDatabase::next(query))
             types.push_back(query.value(0).toString().toStdString());
         m_resultTypeOrder = std::move(types);
     }
@@ -122,10 +139,10 @@ std::vector<AgeRow> SqlMasterData::readAgeRows(const QString &table, const QStri
     const std::array<int, 20> positions = jahrPositionen(record, table);
     const QString keyText = QStringLiteral("%1 %2").arg(keyColumn, shortenedKey(key));
     std::vector<AgeRow> rows;
-    while (query.next()) {
+    while (SqlDatabase::next(query)) {
         AgeRow row;
         row.alter = masterAge(query.value(alterPosition), table, keyText);
-        const QString rowText = QStringLiteral("%1, Alter %2").arg(keyText).arg(row.alter);
+        const QString rowText = QStringLiteral("%1, Alter %2").arg(keyText, QString::number(row.alter));
         for (std::size_t y = 0; y < 20; ++y)
             row.jahr[y] = masterNumber(query.value(positions[y]), table, jahrSpalte(static_cast<int>(y) + 1), rowText);
         rows.push_back(row);
@@ -164,7 +181,7 @@ double SqlMasterData::municipalRate(RateTable table, long long pg, int year)
             m_master.exec(QStringLiteral("SELECT * FROM %1 WHERE [PG] = ?").arg(SqlDatabase::ident(tableName)), {pg});
         const std::array<int, 20> positions = jahrPositionen(query.record(), tableName);
         std::optional<std::array<double, 20>> values;
-        if (query.next()) {
+        if (SqlDatabase::next(query)) {
             values.emplace();
             for (std::size_t y = 0; y < 20; ++y)
                 (*values)[y] = masterNumber(query.value(positions[y]), tableName, jahrSpalte(static_cast<int>(y) + 1),

@@ -3,6 +3,7 @@
 #include "MasterData.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -21,6 +22,10 @@ class SqlMasterData final : public MasterData
 {
 public:
     explicit SqlMasterData(SqlDatabase &master);
+
+    // The tables of the master database that a calculation reads. An empty one makes every
+    // dataset's figures from it zero (or, for Auswertung_Typen, stops every run).
+    static QStringList calculationTables();
 
     std::optional<std::string> referenceYearValue() override;
     const ResultType *resultType(const std::string &typ) override;

@@ -6,14 +6,17 @@
 
 namespace zuva {
 
-// The database file cannot take what is written to it: the disk is full, the file is write-protected
-// or the system reports a write error. Unlike a fault in one dataset's values this concerns every
-// following write, so a run of many datasets stops at it. SQLite may have rolled back the open
+// The database file cannot take what is written to it: the disk is full, the file or its folder is
+// write-protected, the system reports a write error, or SQLite finds the file damaged. Unlike a
+// fault in one dataset's values this concerns every following write, so a run of many datasets
+// stops at it (nothing more goes into a damaged file). SQLite may have rolled back the open
 // transaction.
 class StorageError : public ZuvaError
 {
 public:
-    enum class Kind { DiskFull, ReadOnly, FileTooLarge, IoError };
+    // ReadOnlyFolder: the file may be writable, but a database in write-ahead-log mode keeps two
+    // side files beside it, which the folder does not let SQLite create.
+    enum class Kind { DiskFull, ReadOnly, ReadOnlyFolder, FileTooLarge, IoError, Damaged };
 
     StorageError(Kind kind, const QString &filePath, const QString &detail = {});
     Kind kind() const { return m_kind; }

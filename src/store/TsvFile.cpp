@@ -40,10 +40,8 @@ TsvFile TsvFile::read(const QString &path)
         if (cells.size() != result.m_header.size())
             throw ZuvaError(QStringLiteral("%1:%2: %3 Werte statt %4 – so viele Spalten nennt die Kopfzeile. "
                                             "Die Werte müssen durch genau einen Tabulator getrennt sein.")
-                                 .arg(path)
-                                 .arg(number)
-                                 .arg(cells.size())
-                                 .arg(result.m_header.size())
+                                 .arg(path, QString::number(number), QString::number(cells.size()),
+                                      QString::number(result.m_header.size()))
                                  .toStdString());
         result.m_lines.push_back({number, std::move(cells)});
     }

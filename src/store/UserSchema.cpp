@@ -61,6 +61,11 @@ std::vector<Change> missingParts(SqlDatabase &db)
 
 QStringList UserSchema::ensure(SqlDatabase &db)
 {
+    // Looking needs no lock that a writer holds (write-ahead logging lets readers in beside it),
+    // so a database that is up to date opens at once while another program writes.
+    if (missingParts(db).empty())
+        return {};
+    // Looked at again under the write lock: another program may have upgraded it meanwhile.
     QStringList done;
     WriteTransaction transaction(db);
     for (const Change &change : missingParts(db)) {

@@ -13,6 +13,8 @@ class UserSchema
 {
 public:
     // Returns a German line for every change it made (empty when the database was up to date).
+    // Takes the write lock only when something is missing, and then makes every change in one
+    // transaction.
     static QStringList ensure(SqlDatabase &db);
     // The lines ensure() would return, without changing anything (for a write-protected file).
     static QStringList pending(SqlDatabase &db);

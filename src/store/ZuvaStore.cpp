@@ -23,10 +23,15 @@ ZuvaStore::ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess
                                              SqlDatabase::Mode::ReadOnly, lockWait);
     const QString userPath = dir.filePath(QString::fromLatin1(UserFileName));
     m_userCreated = !QFileInfo::exists(userPath);
+    // A command that only reads opens a file it may write for writing all the same: reading takes
+    // no lock that a writer holds either way (write-ahead logging lets readers in beside it), and
+    // only a connection that may write removes the log's side files when it closes.
     try {
         m_user = std::make_unique<SqlDatabase>(userPath, SqlDatabase::Mode::ReadWrite, lockWait);
     } catch (const StorageError &error) {
-        if (access != UserAccess::ReadOnlyIfProtected || error.kind() != StorageError::Kind::ReadOnly)
+        const bool protectedFile =
+            error.kind() == StorageError::Kind::ReadOnly || error.kind() == StorageError::Kind::ReadOnlyFolder;
+        if (access != UserAccess::ReadOnlyIfProtected || m_userCreated || !protectedFile)
             throw;
         m_user = std::make_unique<SqlDatabase>(userPath, SqlDatabase::Mode::ReadOnly, lockWait);
         m_userReadOnly = true;

@@ -18,15 +18,16 @@ public:
     static constexpr const char *MasterFileName = "ZUVA_Master.db";
     static constexpr const char *UserFileName = "ZUVA_User.db";
 
-    // Whether a write-protected user file is an error (the program and calculations write) or is
-    // opened for reading only (a check or an export).
+    // ReadWrite: a write-protected user file or folder is an error (the program and calculations
+    // write). ReadOnlyIfProtected (a check or an export): a write-protected one is opened for
+    // reading only. Either way opening takes the write lock only to add what the structure lacks.
     enum class UserAccess { ReadWrite, ReadOnlyIfProtected };
 
     // The folder of the running program, whatever the working directory.
     static QString programFolder();
 
     // Opens the master file read-only, then opens (or creates) the user file and brings it up to
-    // date. Throws ZuvaError naming the file and the problem; nothing is overwritten. Both
+    // date (taking the write lock only when something is missing). Throws ZuvaError naming the file and the problem; nothing is overwritten. Both
     // connections wait for another program holding a file as `lockWait` says.
     explicit ZuvaStore(const QString &folder);
     ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess access = UserAccess::ReadWrite);
@@ -37,8 +38,8 @@ public:
     // What the upgrade changed when the user database was opened.
     const QStringList &upgradeChanges() const { return m_upgradeChanges; }
     bool userDatabaseCreated() const { return m_userCreated; }
-    // A write-protected user file opened for reading (UserAccess::ReadOnlyIfProtected): nothing was
-    // upgraded, and pendingUpgrade() says what an upgrade would change.
+    // A write-protected user file or folder, read with UserAccess::ReadOnlyIfProtected: nothing
+    // was upgraded, and pendingUpgrade() says what an upgrade would change.
     bool userReadOnly() const { return m_userReadOnly; }
     const QStringList &pendingUpgrade() const { return m_pendingUpgrade; }
 

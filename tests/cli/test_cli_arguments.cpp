@@ -1,4 +1,8 @@
 #include "CliArguments.h"
+#include "CliOutput.h"
+
+#include <QDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,32 @@ TEST(CliArgumentsTest, HelpAndWait)
                                               error);
         ASSERT_TRUE(parsed) << text;
         EXPECT_EQ(parsed->wait, std::chrono::seconds(seconds));
+    }
+}
+
+// A folder or an argument with placeholders, percent signs or quotes stands in the messages as
+// it was given.
+TEST(CliMessagesTest, PathsAndTextsStandVerbatim)
+{
+    const QString texts[] = {QStringLiteral("p %1 %2"), QStringLiteral("%2%1"), QStringLiteral("100%% %3"),
+                             QStringLiteral("%n %L1"), QStringLiteral("\"a\" 'b' „c“")};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        CliArguments arguments;
+        arguments.dir = QStringLiteral("/tmp/") + text;
+        QString said;
+        QTextStream err(&said);
+        const LockWait wait = cliLockWait(arguments, err);
+        wait.onWaiting(std::chrono::milliseconds(1500));
+        EXPECT_TRUE(said.contains(QStringLiteral("„/tmp/") + text + QStringLiteral("“; warte (seit 1 s, höchstens 300 s)")))
+            << said.toStdString();
+
+        QString error;
+        EXPECT_FALSE(parseCliArguments({QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d"),
+                                        QStringLiteral("--wait"), text},
+                                       error));
+        EXPECT_EQ(error, QStringLiteral("--wait erwartet eine ganze Zahl von Sekunden zwischen 0 und 86400, nicht „")
+                             + text + QStringLiteral("“."));
     }
 }
 

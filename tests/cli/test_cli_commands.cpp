@@ -90,5 +90,31 @@ TEST_F(CliCommands, CheckAndUsage)
     EXPECT_TRUE(noMaster.err.contains(QStringLiteral("ZUVA_Master.db")));
 }
 
+// A master whose tables the calculation reads are empty would calculate zeros without a word:
+// check names each empty or missing one and fails; a calculation names an empty Auswertung_Typen.
+TEST_F(CliCommands, EmptyMasterTablesAreNamed)
+{
+    const qint64 id = addDataset();
+    masterSql({QStringLiteral("DELETE FROM [Auswertung_Typen]"), QStringLiteral("DELETE FROM [BvB]"),
+               QStringLiteral("DROP TABLE [Umlage_QVKAS]")});
+    const Result check = cli({QStringLiteral("check"), QStringLiteral("--dir"), folder()});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_TRUE(check.out.contains(QStringLiteral("Stammdatenbank: Integritätsprüfung in Ordnung")));
+    const QStringList named = check.out.split(QLatin1Char('\n')).filter(QStringLiteral("Stammdatenbank: Tabelle"));
+    EXPECT_EQ(named, (QStringList{QStringLiteral("Stammdatenbank: Tabelle Auswertung_Typen ist leer (die Berechnung liest sie)"),
+                                  QStringLiteral("Stammdatenbank: Tabelle BvB ist leer (die Berechnung liest sie)"),
+                                  QStringLiteral("Stammdatenbank: Tabelle Umlage_QVKAS fehlt (die Berechnung liest sie)")}))
+        << check.out.toStdString();
+
+    masterSql({QStringLiteral("CREATE TABLE [Umlage_QVKAS] ([PG] INTEGER)")});
+    const Result calc = cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"),
+                             QString::number(id)});
+    EXPECT_EQ(calc.exitCode, 1);
+    EXPECT_TRUE(calc.out.contains(QStringLiteral("Datensatz %1: FEHLER: Die Tabelle Auswertung_Typen der Stammdatenbank "
+                                                 "ist leer")
+                                      .arg(id)))
+        << calc.out.toStdString();
+}
+
 } // namespace
 } // namespace zuva::test

@@ -3,17 +3,23 @@
 #include "UserTables.h"
 #include "WriteProtection.h"
 #include "WriteTransaction.h"
+#include "ZuvaError.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <set>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +54,42 @@ protected:
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
     }
+
+    // zuva-cli run by a user who may not write the test's files. Root may write anything, so for
+    // root a copy of the program (the build folder need not be open to others) runs as the user
+    // "nobody"; an ordinary user runs it as it is. Empty if that cannot be arranged here.
+    std::optional<Result> cliWithoutWriteRights(const QStringList &arguments)
+    {
+        m_store.reset();
+        QString program = Cli;
+        QStringList programArguments = arguments;
+        if (geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+            if (setpriv.isEmpty() || !m_programCopy.isValid())
+                return std::nullopt;
+            const QString copy = m_programCopy.filePath(QStringLiteral("zuva-cli"));
+            if (!QFile::exists(copy) && !QFile::copy(Cli, copy))
+                return std::nullopt;
+            chmod(QFile::encodeName(m_programCopy.path()).constData(), 0755);
+            chmod(QFile::encodeName(copy).constData(), 0755);
+            program = setpriv;
+            programArguments = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                           QStringLiteral("--clear-groups"), copy}
+                               + arguments;
+        }
+        QProcess process;
+        process.start(program, programArguments);
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        Result result{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                      QString::fromUtf8(process.readAllStandardError())};
+        // setpriv itself failing, or the folder closed to that user (a private TMPDIR).
+        if (result.err.startsWith(QStringLiteral("setpriv")) || result.err.contains(QStringLiteral("Berechtigung")))
+            return std::nullopt;
+        return result;
+    }
+
+    QTemporaryDir m_programCopy;
 
     // `copies` more datasets like `id`, with their building mix, settlement and special expenditures.
     std::vector<qint64> copies(qint64 id, int copies)
@@ -290,6 +332,141 @@ TEST_F(CliRobustness, WriteProtectedUserDatabase)
                                  QString::number(id), QStringLiteral("--table"), QStringLiteral("bWvB")});
     EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     EXPECT_EQ(exported.out.count(QLatin1Char('\n')), 21);
+}
+
+// A scenario folder copied to read-only media: the user database was opened before, so it is in
+// write-ahead-log mode, and its side files are gone. Read by a user who may write neither the
+// folder nor (first case) the file, export and check read it without creating anything, and a
+// calculation says what is write-protected; nothing is called damaged.
+TEST_F(CliRobustness, ReadOnlyFolderIsReadAndNeverCalledDamaged)
+{
+    const qint64 id = addDataset();
+    ASSERT_EQ(cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"), QString::number(id)})
+                  .exitCode,
+              0);
+    ASSERT_EQ(store().user().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    m_store.reset();
+    ASSERT_FALSE(QFile::exists(path(ZuvaStore::UserFileName) + QStringLiteral("-wal")));
+
+    struct Fall
+    {
+        const char *name;
+        QFile::Permissions userFile;
+        const char *calcSays;
+    };
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const Fall faelle[] = {
+        {"file and folder read-only", readable, "Die Datenbankdatei"},
+        {"only the folder read-only", readable | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther,
+         "Der Ordner"},
+    };
+    const QStringList before = QDir(folder()).entryList(QDir::Files);
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ASSERT_TRUE(QFile::setPermissions(path(ZuvaStore::UserFileName), fall.userFile));
+        ASSERT_TRUE(QFile::setPermissions(path(ZuvaStore::MasterFileName), readable));
+        ASSERT_TRUE(QFile::setPermissions(folder(), readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        const auto exported = cliWithoutWriteRights({QStringLiteral("export"), QStringLiteral("--dir"), folder(),
+                                                     QStringLiteral("--id"), QString::number(id), QStringLiteral("--table"),
+                                                     QStringLiteral("bWvB")});
+        const auto check = cliWithoutWriteRights({QStringLiteral("check"), QStringLiteral("--dir"), folder()});
+        const auto calc = cliWithoutWriteRights({QStringLiteral("calc"), QStringLiteral("--dir"), folder(),
+                                                 QStringLiteral("--all")});
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!exported || !check || !calc)
+            GTEST_SKIP() << "zuva-cli cannot be run here by a user without write rights";
+
+        EXPECT_EQ(exported->exitCode, 0) << exported->err.toStdString();
+        EXPECT_EQ(exported->out.count(QLatin1Char('\n')), 21);
+
+        EXPECT_EQ(check->exitCode, 0) << check->err.toStdString();
+        EXPECT_TRUE(check->out.contains(QStringLiteral("schreibgeschützt: nur gelesen"))) << check->out.toStdString();
+        EXPECT_TRUE(check->out.contains(QStringLiteral("Aufbau der Benutzerdatenbank: aktuell")));
+        EXPECT_TRUE(check->out.contains(QStringLiteral("Benutzerdatenbank: Integritätsprüfung in Ordnung")));
+
+        EXPECT_EQ(calc->exitCode, 1);
+        EXPECT_TRUE(calc->err.contains(QString::fromUtf8(fall.calcSays))) << calc->err.toStdString();
+        EXPECT_TRUE(calc->err.contains(QStringLiteral("schreibgeschützt"))) << calc->err.toStdString();
+        for (const Result *result : {&*exported, &*check, &*calc})
+            EXPECT_FALSE(result->err.contains(QStringLiteral("beschädigt"))) << result->err.toStdString();
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files), before);
+    }
+    QFile::setPermissions(path(ZuvaStore::UserFileName), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(path(ZuvaStore::MasterFileName), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Another program holds the write lock of the user file (a running "calc --all"): export and
+// check read beside it at once, where waiting even a second would give up with status 3.
+TEST_F(CliRobustness, ReadersGoAheadBesideAWriter)
+{
+    const qint64 id = addDataset();
+    cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"), QString::number(id)});
+    LockHolder other(path(ZuvaStore::UserFileName), milliseconds(5000));
+    ASSERT_TRUE(other.holding());
+    const Result exported = cli({QStringLiteral("export"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"),
+                                 QString::number(id), QStringLiteral("--table"), QStringLiteral("bWvB"),
+                                 QStringLiteral("--wait"), QStringLiteral("1")});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_EQ(exported.out.count(QLatin1Char('\n')), 21);
+    const Result check = cli({QStringLiteral("check"), QStringLiteral("--dir"), folder(), QStringLiteral("--wait"),
+                              QStringLiteral("1")});
+    EXPECT_EQ(check.exitCode, 0) << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QStringLiteral("Datensätze: 1"))) << check.out.toStdString();
+    for (const Result *result : {&exported, &check})
+        EXPECT_TRUE(result->err.isEmpty()) << result->err.toStdString();
+}
+
+// A page of the user file is damaged where the inputs of a later dataset lie. The run stops at it:
+// no dataset after it gets results, every dataset reported as calculated has all of its results,
+// and the message says to check the file and restore a backup.
+TEST_F(CliRobustness, DamagedPageStopsTheRun)
+{
+    const std::vector<qint64> ids = copies(addDataset(), 199);
+    SqlDatabase &user = store().user();
+    // Leaf pages of the settlement table in key order, that is in the order of the datasets.
+    std::vector<qint64> leaves;
+    try {
+        QSqlQuery pages = user.exec(QStringLiteral("SELECT [pageno] FROM dbstat WHERE [name] = 'Besiedelung' AND "
+                                                   "[pagetype] = 'leaf' ORDER BY [path]"));
+        while (pages.next())
+            leaves.push_back(pages.value(0).toLongLong());
+    } catch (const ZuvaError &) {
+        GTEST_SKIP() << "this SQLite has no dbstat table to find a page by";
+    }
+    ASSERT_GT(leaves.size(), 10u);
+    const qint64 pageSize = user.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    m_store.reset(); // checkpoints and closes: every page is in the file itself
+    const qint64 damaged = leaves[leaves.size() * 3 / 4];
+    {
+        QFile file(path(ZuvaStore::UserFileName));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((damaged - 1) * pageSize));
+        ASSERT_EQ(file.write(QByteArray(static_cast<int>(pageSize), '\xA5')), pageSize);
+    }
+
+    const Result run = cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--all")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("ZUVA_User.db"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("beschädigt"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("„zuva-cli check“"))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Abgebrochen. Gespeichert: "))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("FEHLER"))) << run.out.toStdString();
+
+    const std::set<qint64> reported = reportedAsCalculated(run.out);
+    EXPECT_LT(reported.size(), ids.size());
+    // The results tables lie on pages of their own; the damaged one holds inputs only.
+    bool stopped = false;
+    for (const qint64 id : ids) {
+        SCOPED_TRACE(id);
+        const std::array<qint64, 3> rows = resultRows(id);
+        if (reported.count(id) != 0) {
+            EXPECT_FALSE(stopped) << "reported after a dataset that was not stored";
+            EXPECT_EQ(rows[2], 20);
+        } else {
+            stopped = true;
+            EXPECT_EQ(rows, (std::array<qint64, 3>{0, 0, 0}));
+        }
+    }
 }
 
 TEST_F(CliRobustness, HelpRepeatedIdsAndLongArguments)

@@ -194,7 +194,7 @@ QVariant cellValue(const QString &text, const Column &column, const TsvFile &fil
         const qlonglong value = integer.match(text).hasMatch() ? text.toLongLong(&ok) : 0;
         if (!ok)
             throw BuildError(QStringLiteral("%1:%2: Spalte „%3“: „%4“ ist keine ganze Zahl.")
-                                 .arg(file.path()).arg(line).arg(column.name, text));
+                                 .arg(file.path(), QString::number(line), column.name, text));
         return value;
     }
     case ValueKind::Real: {
@@ -203,7 +203,7 @@ QVariant cellValue(const QString &text, const Column &column, const TsvFile &fil
         if (!ok)
             throw BuildError(QStringLiteral("%1:%2: Spalte „%3“: „%4“ ist keine Zahl in der erwarteten Form "
                                             "(Dezimalpunkt statt Komma, ohne Tausendertrennzeichen).")
-                                 .arg(file.path()).arg(line).arg(column.name, text));
+                                 .arg(file.path(), QString::number(line), column.name, text));
         return value;
     }
     case ValueKind::Text:
@@ -260,9 +260,7 @@ long long loadTable(BuildConnection &connection, const QString &table, const Tsv
             insert.bindValue(static_cast<int>(i), cellValue(line.cells.at(i), *order[static_cast<size_t>(i)], file, line.number));
         if (!insert.exec())
             throw BuildError(QStringLiteral("%1:%2: Die Datenbank lehnt die Zeile ab: %3")
-                                 .arg(file.path())
-                                 .arg(line.number)
-                                 .arg(insert.lastError().databaseText()));
+                                 .arg(file.path(), QString::number(line.number), insert.lastError().databaseText()));
     }
     return static_cast<long long>(file.lines().size());
 }
@@ -294,7 +292,7 @@ MasterBuilder::Summary MasterBuilder::build()
     if (!QDir().mkpath(output.absolutePath()))
         throw BuildError(QStringLiteral("Der Ausgabeordner „%1“ kann nicht angelegt werden.").arg(output.absolutePath()));
 
-    const QString temporary = QStringLiteral("%1.%2.tmp").arg(output.absoluteFilePath()).arg(QCoreApplication::applicationPid());
+    const QString temporary = QStringLiteral("%1.%2.tmp").arg(output.absoluteFilePath(), QString::number(QCoreApplication::applicationPid()));
     removeFile(temporary);
     Summary summary;
     try {
@@ -332,7 +330,7 @@ MasterBuilder::Summary MasterBuilder::writeDatabase(const QString &databaseFile)
 
     const QStringList statements = splitStatements(schema);
     for (qsizetype i = 0; i < statements.size(); ++i)
-        connection.exec(statements.at(i), QStringLiteral("%1: Anweisung %2 schlägt fehl").arg(schemaFile.fileName()).arg(i + 1));
+        connection.exec(statements.at(i), QStringLiteral("%1: Anweisung %2 schlägt fehl").arg(schemaFile.fileName(), QString::number(i + 1)));
 
     const QStringList tables = tableNames(connection.db());
     if (tables.isEmpty())

@@ -34,9 +34,7 @@ int main(int argc, char *argv[])
         zuva::MasterBuilder builder(arguments.at(1), arguments.at(2));
         const zuva::MasterBuilder::Summary summary = builder.build();
         printLine(stdout, QStringLiteral("%1: %2 Tabellen mit zusammen %3 Zeilen geschrieben.")
-                              .arg(arguments.at(2))
-                              .arg(summary.tables)
-                              .arg(summary.rows));
+                              .arg(arguments.at(2), QString::number(summary.tables), QString::number(summary.rows)));
         return 0;
     } catch (const zuva::ZuvaError &error) {
         printLine(stderr, QStringLiteral("zuva-build-master: Fehler: %1").arg(QString::fromStdString(error.what())));
