@@ -39,7 +39,7 @@ std::vector<std::int64_t> datasetIds(const CliArguments &arguments, SqlDatabase 
         return {arguments.ids.begin(), arguments.ids.end()};
     std::vector<std::int64_t> ids;
     QSqlQuery query = user.exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
-    while (query.next())
+    while (SqlDatabase::next(query))
         ids.push_back(query.value(0).toLongLong());
     return ids;
 }
