@@ -1,6 +1,6 @@
 // bench_sensitivity: how long the whole sensitivity of one dataset takes — every input of the form
 // varied down and up, one calculation run each, and the figures of all runs — on the engine in
-// memory with the reference data fetched beforehand, as the window and zuva-cli run it.
+// memory, from the reference data as the window and zuva-cli hold them (read once, then kept).
 //
 //   bench_sensitivity [--master PATH] [--example FOLDER] [--runs N]
 //
@@ -25,17 +25,18 @@
 
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace zuva {
 namespace {
 
-// Processor time of this thread in ms: on a machine busy with other work the wall-clock figures
-// grow, this one hardly.
+// Processor time of the process in ms, on all cores together: on a machine busy with other work
+// the wall-clock figures grow, this one hardly.
 double cpuMilliseconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -55,7 +56,7 @@ int run(const QString &masterFile, const QString &exampleFolder, int runs)
     PrefetchedMasterData prefetched(source, dataset);
 
     // Warm-up: the first run fills the caches of the process.
-    const SensitivityRuns warm = sensitivityRuns(dataset, prefetched, StandardSchritt);
+    const SensitivityRuns warm = sensitivityRuns(dataset, source, StandardSchritt);
     int calculated = 1;
     for (const SensitivityEntry &entry : warm.eingaben)
         calculated += entry.ohneSpanne ? 0 : 2;
@@ -76,7 +77,7 @@ int run(const QString &masterFile, const QString &exampleFolder, int runs)
 
         timer.restart();
         const double cpuStart = cpuMilliseconds();
-        const SensitivityRuns varied = sensitivityRuns(dataset, prefetched, StandardSchritt);
+        const SensitivityRuns varied = sensitivityRuns(dataset, source, StandardSchritt);
         const SensitivityFigures shown = sensitivityFigures(varied, SensitivityFigure::Barwert, "Gemeinde", 3.0);
         whole.push_back(bench::milliseconds(timer));
         wholeCpu.push_back(cpuMilliseconds() - cpuStart);
@@ -90,12 +91,13 @@ int run(const QString &masterFile, const QString &exampleFolder, int runs)
     }
     // A run may take its share of the whole target.
     const double perRun = 100.0 / calculated;
-    std::printf("Sensitivität des Beispieldatensatzes: %zu Eingaben, %d Berechnungsläufe, %d Wiederholungen\n",
-                warm.eingaben.size(), calculated, runs);
+    std::printf("Sensitivität des Beispieldatensatzes: %zu Eingaben, %d Berechnungsläufe, %d Wiederholungen, "
+                "%u Prozessorkerne\n",
+                warm.eingaben.size(), calculated, runs, std::thread::hardware_concurrency());
     bench::report("  davon ein Berechnungslauf", engine, perRun);
     bench::report("  davon Summen des Hauptbuchs eines Laufs", totalsOnly, perRun);
     bench::report("ganze Sensitivität (alle Eingaben, beide Richtungen)", whole, 100.0);
-    bench::report("ganze Sensitivität, Prozessorzeit", wholeCpu, 100.0);
+    bench::report("ganze Sensitivität, Prozessorzeit aller Kerne", wholeCpu, 100.0);
     bench::report("andere Kennzahl/Kostenträger/Zinssatz (ohne Lauf)", figures, 20.0);
     return 0;
 }

@@ -5,15 +5,20 @@
 #include "DecisionFigures.h"
 #include "DerivedFields.h"
 #include "ExactDecimal.h"
+#include "PrefetchedMasterData.h"
 #include "ZuvaError.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <thread>
 
 namespace zuva {
 
 namespace {
+
+// More workers than this gain nothing on a desktop: the runs of one dataset take a few dozen ms.
+constexpr std::size_t MaxWorkers = 4;
 
 const QString GreenShare = QStringLiteral("bgAntGrünflächen");
 const QString TrafficShare = QStringLiteral("bgAntVerkehrsflächen");
@@ -62,17 +67,14 @@ bool istGueltigerSchritt(double prozent)
     return std::isfinite(prozent) && prozent > 0.0 && prozent <= 100.0;
 }
 
-SensitivityRuns sensitivityRuns(const DatasetInput &dataset, MasterData &master, double schrittProzent)
+namespace {
+
+// Varies the inputs first, first + stride, first + 2 × stride, … of sensitivityInputs() and
+// writes their entries into `entries` (sized for every input). Each worker has a copy of the
+// input of its own; each varied value and what followed from it is undone before the next.
+void varyInputs(const DatasetInput &dataset, MasterData &master, double schrittProzent, std::size_t first,
+                std::size_t stride, std::vector<SensitivityEntry> &entries)
 {
-    if (!istGueltigerSchritt(schrittProzent))
-        throw ZuvaError("Der Schritt der Sensitivität muss größer als 0 und höchstens 100 % sein.");
-
-    SensitivityRuns runs;
-    runs.schritt = schrittProzent;
-    runs.basis = calculate(dataset, master);
-
-    // One copy of the input for all runs; each varied value and what followed from it is undone
-    // before the next.
     DatasetInput work = dataset;
     DatasetInputRow row(work);
     DerivedFields derived(row);
@@ -80,17 +82,19 @@ SensitivityRuns sensitivityRuns(const DatasetInput &dataset, MasterData &master,
     const double down = (100.0 - schrittProzent) / 100.0;
     const double up = (100.0 + schrittProzent) / 100.0;
 
-    for (const SensitivityInput &input : sensitivityInputs()) {
-        SensitivityEntry entry;
+    const std::vector<SensitivityInput> &inputs = sensitivityInputs();
+    for (std::size_t i = first; i < inputs.size(); i += stride) {
+        const SensitivityInput &input = inputs[i];
+        SensitivityEntry &entry = entries[i];
         entry.input = input;
         const std::optional<ExactDecimal> value = ExactDecimal::fromVariantOrZero(row.value(input.column));
         if (!value || value->isZero()) {
             entry.ohneSpanne = true;
-            runs.eingaben.push_back(std::move(entry));
             continue;
         }
         entry.wert = value->toDouble();
-        // Down is toward 0 for a negative value as well: the lower value is the smaller one.
+        // For a negative value the larger factor gives the smaller number: the low value is
+        // always the smaller one.
         entry.niedrig = varied(*value, value->isNegative() ? up : down, input.decimals);
         entry.hoch = varied(*value, value->isNegative() ? down : up, input.decimals);
         if (input.share) {
@@ -118,7 +122,48 @@ SensitivityRuns sensitivityRuns(const DatasetInput &dataset, MasterData &master,
             }
             row.restore();
         }
-        runs.eingaben.push_back(std::move(entry));
+    }
+}
+
+} // namespace
+
+SensitivityRuns sensitivityRuns(const DatasetInput &dataset, MasterData &master, double schrittProzent)
+{
+    if (!istGueltigerSchritt(schrittProzent))
+        throw ZuvaError("Der Schritt der Sensitivität muss größer als 0 und höchstens 100 % sein.");
+
+    // Everything the runs read of the reference data, read here on the caller's thread (a
+    // database connection belongs to its thread); the runs only look it up, from several threads.
+    PrefetchedMasterData prefetched(master, dataset);
+    SensitivityRuns runs;
+    runs.schritt = schrittProzent;
+    runs.basis = calculate(dataset, prefetched);
+
+    // The runs are independent of each other: one worker per processor core shares them out.
+    const std::size_t count = sensitivityInputs().size();
+    runs.eingaben.resize(count);
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MaxWorkers);
+    std::vector<std::exception_ptr> failures(workers);
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                varyInputs(dataset, prefetched, schrittProzent, w, workers, runs.eingaben);
+            } catch (...) {
+                failures[w] = std::current_exception();
+            }
+        });
+    }
+    try {
+        varyInputs(dataset, prefetched, schrittProzent, 0, workers, runs.eingaben);
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
     return runs;
 }

@@ -54,9 +54,10 @@ struct SensitivityRuns
 // Varies every input of sensitivityInputs() by `schrittProzent` down and up, one at a time, and
 // calculates the dataset for each: the value goes into the row as typing it would, with what
 // follows from it in the form (areas from the gross area and the shares, subsidies from rate and
-// share). The input is not changed. The run of the values as given must succeed (its failure is
-// thrown as ZuvaError); a varied run that fails is kept with its message. Throws ZuvaError for a
-// step out of range.
+// share). The input is not changed. `master` is read on the calling thread only, before the runs
+// share themselves out over the processor's cores. The run of the values as given must succeed
+// (its failure is thrown as ZuvaError); a varied run that fails is kept with its message. Throws
+// ZuvaError for a step out of range.
 SensitivityRuns sensitivityRuns(const DatasetInput &dataset, MasterData &master, double schrittProzent);
 
 // One line of the result for a figure.
