@@ -58,8 +58,11 @@ int run(const QString &masterFile, const QString &exampleFolder, int runs)
     // Warm-up: the first run fills the caches of the process.
     const SensitivityRuns warm = sensitivityRuns(dataset, source, StandardSchritt);
     int calculated = 1;
-    for (const SensitivityEntry &entry : warm.eingaben)
-        calculated += entry.ohneSpanne ? 0 : 2;
+    // A value the step cannot move takes the base run.
+    for (const SensitivityEntry &entry : warm.eingaben) {
+        if (!entry.ohneSpanne)
+            calculated += (entry.niedrig != entry.wert ? 1 : 0) + (entry.hoch != entry.wert ? 1 : 0);
+    }
 
     std::vector<double> engine;
     std::vector<double> totalsOnly;

@@ -72,8 +72,8 @@ namespace {
 // Varies the inputs first, first + stride, first + 2 × stride, … of sensitivityInputs() and
 // writes their entries into `entries` (sized for every input). Each worker has a copy of the
 // input of its own; each varied value and what followed from it is undone before the next.
-void varyInputs(const DatasetInput &dataset, MasterData &master, double schrittProzent, std::size_t first,
-                std::size_t stride, std::vector<SensitivityEntry> &entries)
+void varyInputs(const DatasetInput &dataset, MasterData &master, const LedgerTotals &basis, double schrittProzent,
+                std::size_t first, std::size_t stride, std::vector<SensitivityEntry> &entries)
 {
     DatasetInput work = dataset;
     DatasetInputRow row(work);
@@ -110,11 +110,18 @@ void varyInputs(const DatasetInput &dataset, MasterData &master, double schrittP
         }
 
         for (const bool low : {true, false}) {
+            std::optional<LedgerTotals> &result = low ? entry.ergebnisNiedrig : entry.ergebnisHoch;
+            // A value the step cannot move (a share of 100 % upward, a small whole number) is typed
+            // as it stands: nothing changes, the run is the base run.
+            if ((low ? entry.niedrig : entry.hoch) == entry.wert) {
+                result = basis;
+                continue;
+            }
             row.mark();
             row.setValue(input.column, asTyped(low ? entry.niedrig : entry.hoch, input.decimals));
             derived.columnEdited(input.column);
             try {
-                (low ? entry.ergebnisNiedrig : entry.ergebnisHoch) = calculate(work, master);
+                result = calculate(work, master);
             } catch (const std::exception &error) {
                 // The other inputs still tell their story; this one shows why it has none.
                 if (entry.fehler.empty())
@@ -148,14 +155,14 @@ SensitivityRuns sensitivityRuns(const DatasetInput &dataset, MasterData &master,
     for (std::size_t w = 1; w < workers; ++w) {
         threads.emplace_back([&, w] {
             try {
-                varyInputs(dataset, prefetched, schrittProzent, w, workers, runs.eingaben);
+                varyInputs(dataset, prefetched, runs.basis, schrittProzent, w, workers, runs.eingaben);
             } catch (...) {
                 failures[w] = std::current_exception();
             }
         });
     }
     try {
-        varyInputs(dataset, prefetched, schrittProzent, 0, workers, runs.eingaben);
+        varyInputs(dataset, prefetched, runs.basis, schrittProzent, 0, workers, runs.eingaben);
     } catch (...) {
         failures[0] = std::current_exception();
     }
