@@ -26,6 +26,7 @@
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -272,6 +273,19 @@ void TestSensitivityWindow::editorButtonOpensTheWindowForItsDataset()
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QPushButton *open = button(&editor, QStringLiteral("Sensitivität..."));
     QVERIFY(open);
+
+    // A value typed and not stored: opening the sensitivity neither stores nor loses it.
+    QLineEdit *rate = nullptr;
+    for (QLineEdit *candidate : editor.findChildren<QLineEdit *>()) {
+        if (candidate->accessibleDescription() == QLatin1String("gsHebesatz") && !candidate->isReadOnly())
+            rate = candidate;
+    }
+    QVERIFY(rate);
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, QStringLiteral("600"));
+    const qlonglong changesBefore = m_db->user().scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+
     int rows = -1;
     double base = 0.0;
     onNextModal([&](QWidget *modal) {
@@ -285,6 +299,10 @@ void TestSensitivityWindow::editorButtonOpensTheWindowForItsDataset()
     QCOMPARE(std::size_t(rows), sensitivityInputs().size());
     QVERIFY(base != 0.0);
     QVERIFY(m_messages->errors().isEmpty());
+    QCOMPARE(m_db->user().scalar(QStringLiteral("SELECT total_changes()")).toLongLong(), changesBefore);
+    QCOMPARE(editor.record().value(QStringLiteral("gsHebesatz")).toDouble(), 600.0);
+    QCOMPARE(m_db->column(m_id, QStringLiteral("gsHebesatz")).toDouble(), 500.0);
+    editor.record().cancel();
     editor.close();
 }
 
