@@ -3,6 +3,7 @@
 #include "DecisionFigures.h"
 #include "Kostentraegerwahl.h"
 #include "MessageText.h"
+#include "Sensitivity.h"
 
 #include <algorithm>
 
@@ -33,6 +34,11 @@ QString cliUsage()
         "                                                     Tabulatortext; R in Prozent mit Punkt (Vorgabe 3),\n"
         "                                                     NAME: Gemeinde (Vorgabe), Gebührenpflichtige, Land,\n"
         "                                                     sonstige oder \"keine Einschränkung\"\n"
+        "  zuva-cli sensitivity --dir ORDNER --id N [--step PROZENT] [--rate R] [--bearer NAME]\n"
+        "                   [--figure Barwert|Saldo]          jede Eingabe um PROZENT (Vorgabe 10, mit Punkt)\n"
+        "                                                     verringert und erhöht, Barwert (Vorgabe) oder\n"
+        "                                                     Saldo je Richtung als Tabulatortext, größte\n"
+        "                                                     Spanne zuerst; liest nur\n"
         "  zuva-cli --help                                    diese Hilfe\n"
         "Jeder Befehl nimmt --wait SEKUNDEN: so lange wird gewartet, während ein anderes Programm eine\n"
         "Datenbankdatei verwendet (Vorgabe 300).\n"
@@ -56,14 +62,17 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
     }
     parsed.command = arguments.first();
     static const QStringList commands = {QStringLiteral("calc"), QStringLiteral("export"), QStringLiteral("check"),
-                                         QStringLiteral("example"), QStringLiteral("figures")};
+                                         QStringLiteral("example"), QStringLiteral("figures"),
+                                         QStringLiteral("sensitivity")};
     if (!commands.contains(parsed.command)) {
         error = QStringLiteral("Unbekannter Befehl %1.").arg(shown(parsed.command));
         return std::nullopt;
     }
 
     bool tableGiven = false;
-    bool figureOptionGiven = false;
+    bool figureOptionGiven = false;   // --rate, --bearer
+    bool byYearGiven = false;
+    bool sensitivityOptionGiven = false; // --step, --figure
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
         const auto valueOf = [&](QString &value) {
@@ -123,7 +132,28 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
             figureOptionGiven = true;
         } else if (option == QLatin1String("--by-year")) {
             parsed.byYear = true;
-            figureOptionGiven = true;
+            byYearGiven = true;
+        } else if (option == QLatin1String("--step")) {
+            QString text;
+            if (!valueOf(text))
+                return std::nullopt;
+            bool ok = false;
+            const double step = text.toDouble(&ok);
+            if (!ok || !istGueltigerSchritt(step)) {
+                error = QStringLiteral("--step erwartet einen Schritt in Prozent über 0 bis 100 mit Punkt, nicht %1.")
+                            .arg(shown(text));
+                return std::nullopt;
+            }
+            parsed.step = step;
+            sensitivityOptionGiven = true;
+        } else if (option == QLatin1String("--figure")) {
+            if (!valueOf(parsed.figure))
+                return std::nullopt;
+            if (parsed.figure != QLatin1String("Barwert") && parsed.figure != QLatin1String("Saldo")) {
+                error = QStringLiteral("Unbekannte Kennzahl %1 (erlaubt: Barwert, Saldo).").arg(shown(parsed.figure));
+                return std::nullopt;
+            }
+            sensitivityOptionGiven = true;
         } else if (option == QLatin1String("--wait")) {
             QString text;
             if (!valueOf(text))
@@ -147,7 +177,9 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
         return std::nullopt;
     }
     const bool figures = parsed.command == QLatin1String("figures");
-    const bool wantsIds = parsed.command == QLatin1String("calc") || parsed.command == QLatin1String("export") || figures;
+    const bool sensitivity = parsed.command == QLatin1String("sensitivity");
+    const bool wantsIds = parsed.command == QLatin1String("calc") || parsed.command == QLatin1String("export")
+                          || figures || sensitivity;
     if (!wantsIds && (parsed.all || !parsed.ids.empty())) {
         error = QStringLiteral("Der Befehl %1 nimmt keine Datensätze an.").arg(parsed.command);
         return std::nullopt;
@@ -158,8 +190,20 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
             return std::nullopt;
         }
     }
-    if (figureOptionGiven && !figures) {
-        error = QStringLiteral("Die Optionen --rate, --bearer und --by-year gelten nur für figures.");
+    if (figureOptionGiven && !figures && !sensitivity) {
+        error = QStringLiteral("Die Optionen --rate und --bearer gelten nur für figures und sensitivity.");
+        return std::nullopt;
+    }
+    if (byYearGiven && !figures) {
+        error = QStringLiteral("Die Option --by-year gilt nur für figures.");
+        return std::nullopt;
+    }
+    if (sensitivityOptionGiven && !sensitivity) {
+        error = QStringLiteral("Die Optionen --step und --figure gelten nur für sensitivity.");
+        return std::nullopt;
+    }
+    if (sensitivity && (parsed.all || parsed.ids.size() != 1)) {
+        error = QStringLiteral("sensitivity braucht genau eine --id.");
         return std::nullopt;
     }
     if (parsed.command == QLatin1String("export")) {

@@ -12,7 +12,7 @@ namespace zuva {
 // The parsed command line of zuva-cli.
 struct CliArguments
 {
-    QString command; // calc, export, check, example, figures
+    QString command; // calc, export, check, example, figures, sensitivity
     QString dir;
     std::vector<qint64> ids; // each ID once, in the order first given
     bool all = false;
@@ -20,11 +20,14 @@ struct CliArguments
     // How long to wait for another program that holds a database file (--wait SECONDS).
     std::optional<std::chrono::seconds> wait;
     bool help = false; // --help or -h: print the usage, nothing else
-    // The decision figures (figures): the discount rate in percent, the cost-bearer choice and
-    // whether every year is printed.
+    // The decision figures (figures, sensitivity): the discount rate in percent and the
+    // cost-bearer choice; for figures whether every year is printed.
     double rate = 3.0;
     QString bearer = QStringLiteral("Gemeinde");
     bool byYear = false;
+    // The sensitivity: the step in percent of each value, and the figure (Barwert or Saldo).
+    double step = 10.0;
+    QString figure = QStringLiteral("Barwert");
 };
 
 // The longest wait --wait accepts: a day.

@@ -17,5 +17,6 @@ int runExport(const CliArguments &arguments, CliOutput &output);
 int runCheck(const CliArguments &arguments, CliOutput &output);
 int runExample(const CliArguments &arguments, CliOutput &output);
 int runFigures(const CliArguments &arguments, CliOutput &output);
+int runSensitivityCommand(const CliArguments &arguments, CliOutput &output);
 
 } // namespace zuva

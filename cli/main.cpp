@@ -24,6 +24,8 @@ int runCommand(const zuva::CliArguments &arguments, zuva::CliOutput &output)
         return zuva::runCheck(arguments, output);
     if (arguments.command == QLatin1String("figures"))
         return zuva::runFigures(arguments, output);
+    if (arguments.command == QLatin1String("sensitivity"))
+        return zuva::runSensitivityCommand(arguments, output);
     return zuva::runExample(arguments, output);
 }
 

@@ -33,15 +33,27 @@ const QString FoulRate = QStringLiteral("auEinheitssatzKanalSchmutz");
 const QString FoulShare = QStringLiteral("auAntGemFörderungKanalSchmutz");
 const QString FoulSubsidy = QStringLiteral("auGemFörderungKanalSchmutz");
 
+// The editor's record as a row of values.
+class RecordValues final : public RowValues
+{
+public:
+    explicit RecordValues(DatasetRecord &record) : m_record(record) {}
+    QVariant value(const QString &column) const override { return m_record.value(column); }
+    void setValue(const QString &column, const QVariant &value) override { m_record.setValue(column, value); }
+
+private:
+    DatasetRecord &m_record;
+};
+
 // A column's number; an empty column reads as 0, as an empty share or area does everywhere.
 // None for a value that is not a number.
-std::optional<ExactDecimal> numberOrZero(const DatasetRecord &record, const QString &column)
+std::optional<ExactDecimal> numberOrZero(const RowValues &record, const QString &column)
 {
     return ExactDecimal::fromVariantOrZero(record.value(column));
 }
 
 // A column of whole m² as its input shows it (rounded, should it ever hold a fraction).
-std::optional<qint64> wholeNumber(const DatasetRecord &record, const QString &column)
+std::optional<qint64> wholeNumber(const RowValues &record, const QString &column)
 {
     const std::optional<ExactDecimal> number = numberOrZero(record, column);
     if (!number)
@@ -51,7 +63,14 @@ std::optional<qint64> wholeNumber(const DatasetRecord &record, const QString &co
 
 } // namespace
 
-DerivedFields::DerivedFields(DatasetRecord &record) : m_record(record) {}
+DerivedFields::DerivedFields(DatasetRecord &record)
+    : m_record(&record), m_recordValues(std::make_unique<RecordValues>(record)), m_row(*m_recordValues)
+{
+}
+
+DerivedFields::DerivedFields(RowValues &row) : m_row(row) {}
+
+DerivedFields::~DerivedFields() = default;
 
 const std::vector<DerivedFields::Rule> &DerivedFields::rules()
 {
@@ -84,9 +103,18 @@ bool DerivedFields::needsNumber(const QString &column)
     return columns.contains(column);
 }
 
+bool DerivedFields::isDerived(const QString &column)
+{
+    static const QStringList columns = {NetArea,   GreenArea,         TrafficArea,     LevySubsidy,
+                                        WaterSubsidy, CombinedSubsidy, FoulSubsidy};
+    return columns.contains(column);
+}
+
 bool DerivedFields::editing() const
 {
-    return m_record.state() == DatasetRecord::State::Edit || m_record.state() == DatasetRecord::State::Insert;
+    if (m_record == nullptr)
+        return true;
+    return m_record->state() == DatasetRecord::State::Edit || m_record->state() == DatasetRecord::State::Insert;
 }
 
 void DerivedFields::columnEdited(const QString &column)
@@ -105,20 +133,20 @@ void DerivedFields::BerechneFlaeche()
     // The net area is emptied first: if a value cannot be read, it stays empty rather than
     // show a difference of areas that no longer belong together.
     try {
-        m_record.setValue(NetArea, QVariant());
-        const std::optional<qint64> gross = wholeNumber(m_record, GrossArea);
+        m_row.setValue(NetArea, QVariant());
+        const std::optional<qint64> gross = wholeNumber(m_row, GrossArea);
         if (!gross)
             return;
         for (const auto &[shareColumn, areaColumn] :
              {std::pair(GreenShare, GreenArea), std::pair(TrafficShare, TrafficArea)}) {
-            const std::optional<ExactDecimal> share = numberOrZero(m_record, shareColumn);
+            const std::optional<ExactDecimal> share = numberOrZero(m_row, shareColumn);
             if (!share)
                 return;
             // gross m² × share % / 100, cut to whole m²
             const std::optional<qint64> area = (ExactDecimal::fromInteger(*gross) * *share).scaled(-2).wholePart();
             if (!area)
                 return;
-            m_record.setValue(areaColumn, qlonglong(*area));
+            m_row.setValue(areaColumn, qlonglong(*area));
         }
         writeNetArea();
     } catch (const std::exception &) {
@@ -140,30 +168,30 @@ void DerivedFields::DBFlVerkehrsflaechenUpdateData()
 void DerivedFields::shareFromArea(const QString &areaColumn, const QString &shareColumn)
 {
     // Without a gross area there is no share to speak of: the typed area stands alone.
-    const std::optional<qint64> gross = wholeNumber(m_record, GrossArea);
+    const std::optional<qint64> gross = wholeNumber(m_row, GrossArea);
     if (!gross || *gross <= 0)
         return;
-    const std::optional<qint64> area = wholeNumber(m_record, areaColumn);
+    const std::optional<qint64> area = wholeNumber(m_row, areaColumn);
     if (!area)
         return;
     // The typed area itself is left as it is: recomputing it from the share could give 1 m²
     // less than typed. Area × 100 is exact in a double below 9·10^13 m², so the quotient is the
     // double nearest to the exact share, stored unrounded (the input shows one decimal).
-    m_record.setValue(shareColumn, double(*area) * 100.0 / double(*gross));
+    m_row.setValue(shareColumn, double(*area) * 100.0 / double(*gross));
     writeNetArea();
 }
 
 void DerivedFields::writeNetArea()
 {
-    const std::optional<qint64> gross = wholeNumber(m_record, GrossArea);
-    const std::optional<qint64> green = wholeNumber(m_record, GreenArea);
-    const std::optional<qint64> traffic = wholeNumber(m_record, TrafficArea);
+    const std::optional<qint64> gross = wholeNumber(m_row, GrossArea);
+    const std::optional<qint64> green = wholeNumber(m_row, GreenArea);
+    const std::optional<qint64> traffic = wholeNumber(m_row, TrafficArea);
     if (!gross || !green || !traffic)
         return;
     qint64 net = 0;
     if (qSubOverflow(*gross, *green, &net) || qSubOverflow(net, *traffic, &net))
         return;
-    m_record.setValue(NetArea, qlonglong(net));
+    m_row.setValue(NetArea, qlonglong(net));
 }
 
 void DerivedFields::BerechneAufschl()
@@ -191,15 +219,15 @@ void DerivedFields::subsidy(const QString &rateColumn, const QString &shareColum
     // rate € × share % / 100, cut to whole €. Computed exactly, it does not matter which of the
     // two is divided by 100. An empty operand (a stored row may hold one; its input refuses to
     // be left empty) leaves the subsidy as it is.
-    const std::optional<ExactDecimal> rate = ExactDecimal::fromVariant(m_record.value(rateColumn));
-    const std::optional<ExactDecimal> share = ExactDecimal::fromVariant(m_record.value(shareColumn));
+    const std::optional<ExactDecimal> rate = ExactDecimal::fromVariant(m_row.value(rateColumn));
+    const std::optional<ExactDecimal> share = ExactDecimal::fromVariant(m_row.value(shareColumn));
     if (!rate || !share)
         return;
     const std::optional<qint64> amount = (*rate * *share).scaled(-2).wholePart();
     if (!amount)
         return;
     // The subsidy columns hold doubles (their inputs show two decimals); the value is whole.
-    m_record.setValue(resultColumn, double(*amount));
+    m_row.setValue(resultColumn, double(*amount));
 }
 
 } // namespace zuva

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "RowValues.h"
+
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace zuva {
@@ -17,12 +20,19 @@ class DatasetRecord;
 //   foul-water-sewer connection fees follow from a rate and the municipality's share.
 // Whole m² and € are cut toward zero from the exact decimal result of the values shown.
 //
-// Acts only while the record is in edit or insert state, and writes only into the record. Its
-// own writes start no further rule: only the window's columnEdited() calls do.
+// On the editor's record it acts only while the record is in edit or insert state, and writes
+// only into the record. Its own writes start no further rule: only the caller's columnEdited()
+// calls do. The same rules apply to any other row (RowValues), which is always open for changes:
+// a calculation that varies a typed value carries along what follows from it exactly as typing
+// would.
 class DerivedFields
 {
 public:
     explicit DerivedFields(DatasetRecord &record);
+    explicit DerivedFields(RowValues &row);
+    ~DerivedFields();
+    DerivedFields(const DerivedFields &) = delete;
+    DerivedFields &operator=(const DerivedFields &) = delete;
 
     // The user's new value of `column` has reached the record: typed (every keystroke), chosen
     // in a preset combo, or written as the default of a new dataset. Updates what follows.
@@ -31,6 +41,9 @@ public:
     // Inputs of these columns refuse an empty text (NumberEdit::setEmptyAllowed(false)): the
     // subsidies need both of their operands, and a typed area is the number its share follows.
     static bool needsNumber(const QString &column);
+    // Whether the column only follows from others in the form (net building land, green and
+    // traffic area in m², the municipal subsidies), rather than being a value of its own.
+    static bool isDerived(const QString &column);
 
 private:
     struct Rule
@@ -53,7 +66,10 @@ private:
     void subsidy(const QString &rateColumn, const QString &shareColumn, const QString &resultColumn);
     bool editing() const;
 
-    DatasetRecord &m_record;
+    // The record's state decides whether the rules act; none for a row of another kind.
+    const DatasetRecord *m_record = nullptr;
+    std::unique_ptr<RowValues> m_recordValues;
+    RowValues &m_row;
 };
 
 } // namespace zuva

@@ -5,6 +5,7 @@
 #include "BesiedelungGrid.h"
 #include "CalculationService.h"
 #include "CaptionButton.h"
+#include "DatasetReader.h"
 #include "DatasetRoutines.h"
 #include "DatasetHeading.h"
 #include "DerivedFields.h"
@@ -16,6 +17,7 @@
 #include "NumberEdit.h"
 #include "PresetCombo.h"
 #include "PresetQuery.h"
+#include "SensitivityWindow.h"
 #include "SonderausgabenGrid.h"
 #include "SqlMasterData.h"
 #include "StartUpScreen.h"
@@ -355,6 +357,7 @@ QWidget *EditorWindow::createButtons()
     auto *help = captionButton(QStringLiteral("Hilfe..."), bar);
     m_calculate = captionButton(QStringLiteral("Berechnen"), bar);
     makeBold(m_calculate);
+    auto *sensitivity = captionButton(QStringLiteral("Sensitivität..."), bar);
     auto *cancel = captionButton(QStringLiteral("Abbrechen"), bar);
     cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     auto *save = captionButton(QStringLiteral("Speichern und Schließen"), bar);
@@ -368,6 +371,7 @@ QWidget *EditorWindow::createButtons()
     row->addWidget(about);
     row->addWidget(help);
     row->addWidget(m_calculate);
+    row->addWidget(sensitivity);
     row->addWidget(m_status, 1);
     row->addWidget(cancel);
     row->addWidget(save);
@@ -378,6 +382,19 @@ QWidget *EditorWindow::createButtons()
     });
     connect(help, &QPushButton::clicked, this, [this] { openManual(this); });
     connect(m_calculate, &QPushButton::clicked, this, [this] { calculate(); });
+    connect(sensitivity, &QPushButton::clicked, this, [this] {
+        if (m_record->id() == 0 || !commitFocusedInput())
+            return;
+        try {
+            // The stored values of the dataset: until the editor builds the calculation input from
+            // the values as typed, this is the one place to hand those over instead.
+            DatasetInput dataset = DatasetReader::load(m_user, m_record->id());
+            SensitivityWindow window(std::move(dataset), *m_masterData, heading(), this);
+            window.exec();
+        } catch (const std::exception &error) {
+            reportError(error);
+        }
+    });
     connect(cancel, &QPushButton::clicked, this, &EditorWindow::cancelAndClose);
     connect(save, &QPushButton::clicked, this, &QWidget::close);
     return bar;

@@ -1,6 +1,7 @@
 #include "ClipboardText.h"
 
 #include "DataSet.h"
+#include "GridSnapshot.h"
 
 #include <QLocale>
 
@@ -43,6 +44,22 @@ QString ClipboardText::fromDataSet(const DataSet &dataSet)
         }
         text += LineEnd;
     }
+    return text;
+}
+
+QString ClipboardText::fromSnapshot(const GridSnapshot &grid)
+{
+    const auto line = [](const std::vector<SnapshotCell> &cells) {
+        QStringList fields;
+        for (const SnapshotCell &cell : cells)
+            fields << (cell.decimals >= 0 && cell.value.isValid() ? plainText(cell.value) : cell.text);
+        return fields.join(Tab) + LineEnd;
+    };
+    QString text = line(grid.titles);
+    for (const std::vector<SnapshotCell> &row : grid.rows)
+        text += line(row);
+    if (!grid.footer.empty())
+        text += line(grid.footer);
     return text;
 }
 

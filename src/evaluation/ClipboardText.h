@@ -5,6 +5,7 @@
 namespace zuva {
 
 class DataSet;
+struct GridSnapshot;
 
 // The text KopiereInZwischenablage puts on the clipboard: a line of the field names, then one line
 // per row with every field's value, separated by one tab and each line ended by CR LF. A missing
@@ -15,6 +16,9 @@ class ClipboardText
 {
 public:
     static QString fromDataSet(const DataSet &dataSet);
+    // The same for what a grid shows: its titles, then its rows (and footer), each number in its
+    // plain form, every other cell as shown.
+    static QString fromSnapshot(const GridSnapshot &grid);
     static QString plainText(const QVariant &value);
 };
 
