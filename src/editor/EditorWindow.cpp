@@ -13,6 +13,7 @@
 #include "Help.h"
 #include "LockWait.h"
 #include "LineLengths.h"
+#include "LiveBalancePanel.h"
 #include "NumberEdit.h"
 #include "PresetCombo.h"
 #include "PresetQuery.h"
@@ -98,6 +99,9 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     layout->addWidget(createHeader());
     m_tabs = createTabs();
     layout->addWidget(m_tabs, 1);
+    // Under the tabs, so that it is seen on every page and covers no input.
+    m_live = new LiveBalancePanel(*this, m_user, *m_masterData, this);
+    layout->addWidget(m_live);
     layout->addWidget(createButtons());
 
     connect(m_form, &FieldForm::columnEdited, this, &EditorWindow::columnEdited);
@@ -112,7 +116,23 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     resize(size);
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // The strip's run in the background reads the reference data held here: it ends first.
+    delete m_live;
+}
+
+MasterData &EditorWindow::masterData()
+{
+    return *m_masterData;
+}
+
+const StoredColumnTypes &EditorWindow::storedColumnTypes()
+{
+    if (!m_columnTypes)
+        m_columnTypes = StoredColumnTypes::read(m_user);
+    return *m_columnTypes;
+}
 
 void EditorWindow::prepare()
 {
@@ -528,6 +548,8 @@ bool EditorWindow::openDataset()
 {
     m_pgTyped = false;
     try {
+        // Read before the record, so that the runs of the values as typed never read the file.
+        storedColumnTypes();
         if (m_record->load(valID())) {
             for (ChildGrid *grid : childGrids())
                 grid->showDataset(valID());
