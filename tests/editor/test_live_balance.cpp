@@ -71,20 +71,26 @@ QString show(const FieldValue &value)
     return text + QLatin1Char(' ') + QString::fromStdString(describeValue(value));
 }
 
-// The user database file as another program sees it: its bytes and its modification time.
+// The user database as another program sees it: the bytes and modification times of the file and
+// of its write-ahead log (where changes go first).
 struct FileState
 {
-    QByteArray hash;
-    QDateTime modified;
+    QList<QByteArray> hashes;
+    QList<QDateTime> modified;
 
     static FileState of(const QString &path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return {QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), QFileInfo(path).lastModified()};
+        FileState state;
+        for (const QString &file : {path, path + QStringLiteral("-wal")}) {
+            QFile content(file);
+            state.hashes << (content.open(QIODevice::ReadOnly)
+                                 ? QCryptographicHash::hash(content.readAll(), QCryptographicHash::Sha256)
+                                 : QByteArray());
+            state.modified << QFileInfo(file).lastModified();
+        }
+        return state;
     }
-    bool operator==(const FileState &other) const { return hash == other.hash && modified == other.modified; }
+    bool operator==(const FileState &other) const { return hashes == other.hashes && modified == other.modified; }
 };
 
 // Counts the statements run on a connection while it lives.
