@@ -465,6 +465,11 @@ void TestLiveBalance::typingShowsProvisionalFiguresAndCancelKeepsTheStoredOnes()
     QVERIFY(m_editor->calculate());
     waitForPanel();
     QCOMPARE(panel()->statusText(), LiveBalancePanel::Gespeichert);
+    // The strip makes the window no wider than its inputs need.
+    const int withStrip = m_editor->minimumSizeHint().width();
+    panel()->hide();
+    QCOMPARE(withStrip, m_editor->minimumSizeHint().width());
+    panel()->show();
     const QString storedSaldo = panel()->saldoText();
     const QString storedBarwert = panel()->barwertText();
     QVERIFY(storedSaldo.endsWith(QStringLiteral(" €")));

@@ -107,6 +107,10 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
+    // The strip never makes the window wider than its inputs need: on a narrow screen its figures
+    // are cut short at the right (the status first) rather than the window growing off the screen.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(title);
     layout->addSpacing(8);
     layout->addWidget(bearerCaption);
@@ -134,6 +138,10 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
 
     m_status = new QLabel(this);
     m_status->setAccessibleName(QStringLiteral("Stand des laufenden Saldos"));
+    // The status takes the room that is left; it never widens the window (its tooltip holds it
+    // in full).
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status->setMinimumWidth(0);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addSpacing(10);
     layout->addWidget(m_status, 1);
@@ -217,7 +225,7 @@ void LiveBalancePanel::showOutcome()
             m_status->setText(Gespeichert);
         else
             m_status->setText(NichtBerechnet);
-        m_status->setToolTip(QString());
+        m_status->setToolTip(m_status->text());
     } else {
         // The last good figures stay, greyed, until the values can be calculated again.
         for (QLabel *value : {m_saldo, m_barwert, m_ausgleichsjahr, m_tiefster})
