@@ -91,7 +91,8 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
     setFrameShape(QFrame::StyledPanel);
     setAccessibleName(QStringLiteral("Laufender Saldo"));
 
-    auto *title = new QLabel(QStringLiteral("Laufender Saldo"), this);
+    // "Laufender Saldo für [Gemeinde]": the title is the caption of the cost-bearer choice.
+    auto *title = new QLabel(QStringLiteral("Laufender Saldo für"), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -102,18 +103,15 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
     m_bearer->setCurrentIndex(0);
     m_bearer->setAccessibleName(QStringLiteral("Kostenträger"));
     m_bearer->setToolTip(QStringLiteral("Die Kennzahlen gelten für die Buchungen dieses Kostenträgers."));
-    auto *bearerCaption = new QLabel(QStringLiteral("Kostenträger:"), this);
-    bearerCaption->setBuddy(m_bearer);
+    title->setBuddy(m_bearer);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 3, 6, 3);
+    layout->setContentsMargins(4, 3, 4, 3);
     // The strip never makes the window wider than its inputs need: on a narrow screen its figures
     // are cut short at the right (the status first) rather than the window growing off the screen.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(title);
-    layout->addSpacing(8);
-    layout->addWidget(bearerCaption);
     layout->addWidget(m_bearer);
 
     // A figure: its caption and its value; the value goes by the caption's name.
@@ -122,7 +120,7 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
         auto *value = new QLabel(QStringLiteral("–"), this);
         value->setAccessibleName(caption.chopped(1));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addSpacing(10);
+        layout->addSpacing(6);
         layout->addWidget(captionLabel);
         layout->addWidget(value);
         return value;
@@ -143,7 +141,7 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status->setMinimumWidth(0);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addSpacing(10);
+    layout->addSpacing(6);
     layout->addWidget(m_status, 1);
 
     m_balance = std::make_unique<LiveBalance>([this] {
