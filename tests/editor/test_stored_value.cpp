@@ -3,7 +3,7 @@
 // itself.
 
 #include "SqlDatabase.h"
-#include "TypedDatasetInput.h"
+#include "StoredColumnTypes.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
