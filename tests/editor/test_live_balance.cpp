@@ -598,6 +598,20 @@ void TestLiveBalance::failingRunKeepsTheLastFiguresGreyed()
     QVERIFY(panel()->figuresCurrent());
     QCOMPARE(panel()->saldoText(), good);
 
+    // A year far outside the forecast: the message names the column, and nothing is stored.
+    const FileState before = FileState::of(userFile());
+    m_editor->record().setValue(QStringLiteral("ifOberflächeInJahr"), qlonglong{5000});
+    waitForPanel();
+    QVERIFY2(panel()->statusText().startsWith(QStringLiteral("Berechnung nicht möglich: "))
+                 && panel()->statusText().contains(QStringLiteral("ifOberflächeInJahr")),
+             qPrintable(panel()->statusText()));
+    QVERIFY(!panel()->figuresCurrent());
+    QCOMPARE(panel()->saldoText(), good);
+    QCOMPARE(FileState::of(userFile()), before);
+    m_editor->record().cancel();
+    waitForPanel();
+    QVERIFY(panel()->figuresCurrent());
+
     // A stored row of an unknown building type: the engine's own message, shortened.
     m_editor->close();
     m_db->user().exec(QStringLiteral("INSERT INTO [Bebauung] ([ZUVA], [bbTyp], [bbBauklasse], [bbAnteil]) "
