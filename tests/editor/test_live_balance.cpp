@@ -31,6 +31,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -642,6 +643,14 @@ void TestLiveBalance::costBearerChoiceChangesTheFigures()
     }
     // Choosing reuses the run.
     QCOMPARE(panel()->balance().runs(), runs);
+
+    // Every part of the strip says what it is: a caption by its text, the rest by its name.
+    for (QWidget *part : panel()->findChildren<QWidget *>()) {
+        auto *label = qobject_cast<QLabel *>(part);
+        const bool caption = label != nullptr && label->accessibleName().isEmpty() && !label->text().isEmpty()
+                             && label->text() != QStringLiteral("–");
+        QVERIFY2(caption || !part->accessibleName().isEmpty(), part->metaObject()->className());
+    }
 }
 
 } // namespace zuva
