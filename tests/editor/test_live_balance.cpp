@@ -296,7 +296,8 @@ void TestLiveBalance::fillRandomly(QRandomGenerator &random)
             value = random.generateDouble() * 50.0;
         if (column.contains(QLatin1String("Ant")))
             value = std::clamp(value, 0.0, 100.0);
-        if (isIntegerColumn(column)) {
+        // As the number input hands it over: without decimals a whole number, whatever the column.
+        if (isIntegerColumn(column) || field.decimals == 0) {
             record.setValue(column, qlonglong(std::llround(value)));
         } else {
             const double scale = std::pow(10.0, field.decimals);
