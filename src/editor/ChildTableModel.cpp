@@ -113,6 +113,16 @@ bool ChildTableModel::isNewRow(int row) const
     return row >= 0 && row < rowCount() && !m_rows[static_cast<std::size_t>(row)].key.has_value();
 }
 
+QVariantList ChildTableModel::storedValues(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const Row &found = m_rows[static_cast<std::size_t>(row)];
+    if (!found.key)
+        return QVariantList(columnCount());
+    return row == m_pending ? found.stored : found.values;
+}
+
 void ChildTableModel::setPending(int row)
 {
     const int previous = m_pending;

@@ -46,6 +46,9 @@ public:
     int pendingRow() const { return m_pending; }
     bool hasPendingRow() const { return m_pending >= 0; }
     bool isNewRow(int row) const;
+    // The values of a row as stored: for the pending row those before its edits (empty for a new
+    // row), for any other row its values.
+    QVariantList storedValues(int row) const;
 
     // Appends an empty new row and makes it the pending row; returns its position. Refused
     // (-1) while another row is pending or no dataset is loaded.

@@ -5,7 +5,6 @@
 #include "BesiedelungGrid.h"
 #include "CalculationService.h"
 #include "CaptionButton.h"
-#include "DatasetReader.h"
 #include "DatasetRoutines.h"
 #include "DatasetHeading.h"
 #include "DerivedFields.h"
@@ -14,6 +13,7 @@
 #include "Help.h"
 #include "LockWait.h"
 #include "LineLengths.h"
+#include "LiveBalancePanel.h"
 #include "NumberEdit.h"
 #include "PresetCombo.h"
 #include "PresetQuery.h"
@@ -21,6 +21,7 @@
 #include "SonderausgabenGrid.h"
 #include "SqlMasterData.h"
 #include "StartUpScreen.h"
+#include "TypedDatasetInput.h"
 #include "UserMessages.h"
 #include "ZuvaError.h"
 #include "ZuvaLogo.h"
@@ -100,6 +101,9 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     layout->addWidget(createHeader());
     m_tabs = createTabs();
     layout->addWidget(m_tabs, 1);
+    // Under the tabs, so that it is seen on every page and covers no input.
+    m_live = new LiveBalancePanel(*this, m_user, *m_masterData, this);
+    layout->addWidget(m_live);
     layout->addWidget(createButtons());
 
     connect(m_form, &FieldForm::columnEdited, this, &EditorWindow::columnEdited);
@@ -114,7 +118,23 @@ EditorWindow::EditorWindow(SqlDatabase &user, SqlDatabase &master) : m_user(user
     resize(size);
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // The strip's run in the background reads the reference data held here: it ends first.
+    delete m_live;
+}
+
+MasterData &EditorWindow::masterData()
+{
+    return *m_masterData;
+}
+
+const StoredColumnTypes &EditorWindow::storedColumnTypes()
+{
+    if (!m_columnTypes)
+        m_columnTypes = StoredColumnTypes::read(m_user);
+    return *m_columnTypes;
+}
 
 void EditorWindow::prepare()
 {
@@ -386,9 +406,8 @@ QWidget *EditorWindow::createButtons()
         if (m_record->id() == 0 || !commitFocusedInput())
             return;
         try {
-            // The stored values of the dataset: until the editor builds the calculation input from
-            // the values as typed, this is the one place to hand those over instead.
-            DatasetInput dataset = DatasetReader::load(m_user, m_record->id());
+            // The values as typed, stored or not: the sensitivity answers what the form shows.
+            DatasetInput dataset = typedDatasetInput(*this);
             SensitivityWindow window(std::move(dataset), *m_masterData, heading(), this);
             window.exec();
         } catch (const std::exception &error) {
@@ -545,6 +564,8 @@ bool EditorWindow::openDataset()
 {
     m_pgTyped = false;
     try {
+        // Read before the record, so that the runs of the values as typed never read the file.
+        storedColumnTypes();
         if (m_record->load(valID())) {
             for (ChildGrid *grid : childGrids())
                 grid->showDataset(valID());

@@ -3,8 +3,10 @@
 #include "DatasetEditor.h"
 #include "DatasetRecord.h"
 #include "ResultTypeCatalogue.h"
+#include "TypedDatasetInput.h"
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -19,6 +21,8 @@ class DerivedFields;
 class EvaluationPages;
 struct DatasetHeading;
 class FieldForm;
+class LiveBalancePanel;
+class MasterData;
 class PresetQuery;
 class SqlDatabase;
 class SonderausgabenGrid;
@@ -44,6 +48,12 @@ public:
     BesiedelungGrid *besiedelung() const { return m_besiedelung; }
     SonderausgabenGrid *sonderausgaben() const { return m_sonderausgaben; }
     EvaluationPages *evaluation() const { return m_evaluation; }
+    // The strip with the balance of the values as typed.
+    LiveBalancePanel *liveBalance() const { return m_live; }
+    // The reference data the window calculates with (GUI thread only).
+    MasterData &masterData();
+    // How the user database stores the values of the dataset tables; read with the first dataset.
+    const StoredColumnTypes &storedColumnTypes();
 
     void storePendingEdits() override;
     // Writes the default preset of every input that has one into the record (a new dataset);
@@ -100,6 +110,8 @@ private:
     BesiedelungGrid *m_besiedelung = nullptr;
     SonderausgabenGrid *m_sonderausgaben = nullptr;
     EvaluationPages *m_evaluation = nullptr;
+    LiveBalancePanel *m_live = nullptr;
+    std::optional<StoredColumnTypes> m_columnTypes;
     QPushButton *m_calculate = nullptr;
     QLabel *m_status = nullptr;
     // PG was typed since its name was last looked up.
