@@ -2,12 +2,11 @@
 
 #include "DatasetRecord.h"
 #include "FieldTable.h"
+#include "NamedComboBox.h"
 #include "PresetQuery.h"
 #include "UserMessages.h"
 
 #include <QAbstractItemView>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -49,85 +48,13 @@ std::optional<double> columnNumber(const QVariant &value)
     }
 }
 
-// The combo as a screen reader meets it: named by its caption ("Gesamtfläche (m2): Vorgabewert")
-// with the chosen description as its value. Qt names a combo box on Linux by its current text,
-// which would give two combos showing "keine Leitung" one name and hide which input they set.
-class PresetComboAccessible : public QAccessibleWidget
-{
-public:
-    explicit PresetComboAccessible(PresetCombo *combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return combo()->currentText();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.expandable = true;
-        state.expanded = combo()->view()->isVisible();
-        state.editable = true;
-        return state;
-    }
-
-    // The drop-down list and the text box, as for every combo box.
-    int childCount() const override { return 2; }
-    QAccessibleInterface *child(int index) const override
-    {
-        switch (index) {
-        case 0:
-            return QAccessible::queryAccessibleInterface(combo()->view()->parentWidget());
-        case 1:
-            return QAccessible::queryAccessibleInterface(combo()->lineEdit());
-        default:
-            return nullptr;
-        }
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int index = 0; index < childCount(); ++index) {
-            if (this->child(index) == child)
-                return index;
-        }
-        return -1;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString &action) override
-    {
-        if (action == showMenuAction() || action == pressAction())
-            combo()->showPopup();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    PresetCombo *combo() const { return static_cast<PresetCombo *>(widget()); }
-};
-
-QAccessibleInterface *presetComboAccessible(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("zuva::PresetCombo") && object != nullptr && object->isWidgetType())
-        return new PresetComboAccessible(static_cast<PresetCombo *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 PresetCombo::PresetCombo(DatasetRecord &record, const QString &column, QWidget *parent)
     : QComboBox(parent), m_record(record), m_column(column)
 {
-    static const bool accessible = [] {
-        QAccessible::installFactory(&presetComboAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessible)
+    // Read by its caption ("Gesamtfläche (m2): Vorgabewert"), with the chosen description as its value.
+    nameComboBoxesByCaption();
     setEditable(true);
     // A typed text is looked up, never added to the presets.
     setInsertPolicy(QComboBox::NoInsert);

@@ -7,6 +7,7 @@
 #include "FigureSettings.h"
 #include "GridPrintDialog.h"
 #include "Kostentraegerwahl.h"
+#include "NamedComboBox.h"
 #include "NumberFormats.h"
 #include "PrintOutput.h"
 #include "SensitivityTableModel.h"
@@ -80,6 +81,7 @@ SensitivityWindow::SensitivityWindow(DatasetInput dataset, MasterData &master, D
     // The engine runs again only when the step is complete, not for every digit typed.
     m_step->setKeyboardTracking(false);
 
+    nameComboBoxesByCaption();
     m_figure = new QComboBox(this);
     m_figure->setObjectName(QStringLiteral("cbKennzahl"));
     m_figure->setAccessibleName(QStringLiteral("Kennzahl"));

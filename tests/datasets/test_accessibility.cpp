@@ -132,9 +132,14 @@ void TestAccessibility::editorTellsEveryControlApartOnEveryTab()
             shownCombos.insert(combo->accessibleName());
     }
     QVERIFY(!shownCombos.isEmpty());
-    QCOMPARE(QSet<QString>(combos.cbegin(), combos.cend()), shownCombos);
-    for (const QString &combo : std::as_const(combos))
-        QVERIFY2(combo.endsWith(QStringLiteral(": Vorgabewert")), qPrintable(combo));
+    // Besides them only the live balance's cost-bearer choice, visible on every tab.
+    QSet<QString> otherCombos = QSet<QString>(combos.cbegin(), combos.cend()) - shownCombos;
+    QCOMPARE(otherCombos, QSet<QString>{QStringLiteral("Kostenträger")});
+    QCOMPARE(QSet<QString>(combos.cbegin(), combos.cend()) - otherCombos, shownCombos);
+    for (const QString &combo : std::as_const(combos)) {
+        if (combo != QStringLiteral("Kostenträger"))
+            QVERIFY2(combo.endsWith(QStringLiteral(": Vorgabewert")), qPrintable(combo));
+    }
 
     // The sums under the building mix, the settlement and the evaluation's grids are read.
     for (const char *column : {"Summe Anteil (%): ", "Summe Ausgabe: ", "Summe Saldo: "}) {

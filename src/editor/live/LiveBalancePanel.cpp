@@ -8,6 +8,7 @@
 #include "FigureSettings.h"
 #include "Kostentraegerwahl.h"
 #include "LedgerTotalsReader.h"
+#include "NamedComboBox.h"
 #include "NumberFormats.h"
 #include "PrefetchedMasterData.h"
 #include "SonderausgabenGrid.h"
@@ -97,6 +98,7 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
     bold.setBold(true);
     title->setFont(bold);
 
+    nameComboBoxesByCaption();
     m_bearer = new QComboBox(this);
     for (const std::string_view wahl : Kostentraegerwahlen)
         m_bearer->addItem(QString::fromUtf8(wahl.data(), static_cast<qsizetype>(wahl.size())));
