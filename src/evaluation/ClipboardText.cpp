@@ -1,6 +1,7 @@
 #include "ClipboardText.h"
 
 #include "DataSet.h"
+#include "GridSnapshot.h"
 
 #include <QLocale>
 
@@ -12,6 +13,14 @@ const QChar Tab = QLatin1Char('\t');
 const QString LineEnd = QStringLiteral("\r\n");
 // A double carries 15 significant decimal digits for certain.
 constexpr int SignificantDigits = 15;
+
+QString snapshotLine(const std::vector<SnapshotCell> &cells)
+{
+    QStringList fields;
+    for (const SnapshotCell &cell : cells)
+        fields << (cell.decimals >= 0 && cell.value.isValid() ? ClipboardText::plainText(cell.value) : cell.text);
+    return fields.join(Tab) + LineEnd;
+}
 
 } // namespace
 
@@ -43,6 +52,16 @@ QString ClipboardText::fromDataSet(const DataSet &dataSet)
         }
         text += LineEnd;
     }
+    return text;
+}
+
+QString ClipboardText::fromSnapshot(const GridSnapshot &grid)
+{
+    QString text = snapshotLine(grid.titles);
+    for (const std::vector<SnapshotCell> &row : grid.rows)
+        text += snapshotLine(row);
+    if (!grid.footer.empty())
+        text += snapshotLine(grid.footer);
     return text;
 }
 

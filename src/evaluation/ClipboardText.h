@@ -5,6 +5,7 @@
 namespace zuva {
 
 class DataSet;
+struct GridSnapshot;
 
 // The text KopiereInZwischenablage puts on the clipboard: a line of the field names, then one line
 // per row with every field's value, separated by one tab and each line ended by CR LF. A missing
@@ -15,6 +16,9 @@ class ClipboardText
 {
 public:
     static QString fromDataSet(const DataSet &dataSet);
+    // A grid as it shows: its column titles, then every row and the footer; a cell with a number
+    // behind its text gives that number in its plain form, any other cell its text.
+    static QString fromSnapshot(const GridSnapshot &grid);
     static QString plainText(const QVariant &value);
 };
 
