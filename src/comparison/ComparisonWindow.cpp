@@ -111,6 +111,23 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     m_chart->setTitleBrush(Qt::black);
     m_chart->setLocalizeNumbers(true);
     m_chart->legend()->setAlignment(Qt::AlignRight);
+    m_years = new QValueAxis();
+    m_years->setTitleText(QStringLiteral("Prognosejahr"));
+    m_years->setLabelFormat(QStringLiteral("%d"));
+    m_amounts = new QValueAxis();
+    m_amounts->setTitleText(QStringLiteral("kumulierter Saldo in €"));
+    m_amounts->setLabelFormat(QStringLiteral("%.0f"));
+    m_chart->addAxis(m_years, Qt::AlignBottom);
+    m_chart->addAxis(m_amounts, Qt::AlignLeft);
+    m_breakEven = new QScatterSeries();
+    m_breakEven->setName(QStringLiteral("Ausgleichsjahr"));
+    m_breakEven->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    m_breakEven->setMarkerSize(11);
+    m_breakEven->setColor(Qt::white);
+    m_breakEven->setBorderColor(Qt::black);
+    m_chart->addSeries(m_breakEven);
+    m_breakEven->attachAxis(m_years);
+    m_breakEven->attachAxis(m_amounts);
     m_chartView = new QChartView(m_chart, this);
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setAccessibleName(QStringLiteral("Grafik: kumulierter Saldo"));
@@ -314,11 +331,6 @@ void ComparisonWindow::updateNotice()
 
 void ComparisonWindow::drawChart()
 {
-    m_chart->removeAllSeries();
-    for (QAbstractAxis *axis : m_chart->axes()) {
-        m_chart->removeAxis(axis);
-        delete axis;
-    }
     m_chart->setTitle(QStringLiteral("Kumulierter Saldo je Jahr<br>") + m_model->choiceText().toHtmlEscaped());
 
     std::vector<std::pair<QString, const DecisionFigures *>> lines;
@@ -331,30 +343,37 @@ void ComparisonWindow::drawChart()
     if (withSum)
         lines.emplace_back(QStringLiteral("Summe"), &*m_model->sumFigures());
 
-    auto *xAxis = new QValueAxis();
-    xAxis->setTitleText(QStringLiteral("Prognosejahr"));
-    xAxis->setLabelFormat(QStringLiteral("%d"));
-    auto *yAxis = new QValueAxis();
-    yAxis->setTitleText(QStringLiteral("kumulierter Saldo in €"));
-    yAxis->setLabelFormat(QStringLiteral("%.0f"));
-    m_chart->addAxis(xAxis, Qt::AlignBottom);
-    m_chart->addAxis(yAxis, Qt::AlignLeft);
-
-    auto *breakEven = new QScatterSeries();
-    breakEven->setName(QStringLiteral("Ausgleichsjahr"));
-    breakEven->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    breakEven->setMarkerSize(11);
-    breakEven->setColor(Qt::white);
-    breakEven->setBorderColor(Qt::black);
+    // As many lines as there are to draw, each keeping its colour from one drawing to the next.
+    while (m_lines.size() > lines.size()) {
+        m_chart->removeSeries(m_lines.back());
+        delete m_lines.back();
+        m_lines.pop_back();
+    }
+    const bool adding = m_lines.size() < lines.size();
+    while (m_lines.size() < lines.size()) {
+        auto *series = new QLineSeries();
+        m_chart->addSeries(series);
+        series->attachAxis(m_years);
+        series->attachAxis(m_amounts);
+        m_lines.push_back(series);
+    }
+    if (adding) {
+        // The marks stay drawn above the lines.
+        m_chart->removeSeries(m_breakEven);
+        m_chart->addSeries(m_breakEven);
+        m_breakEven->attachAxis(m_years);
+        m_breakEven->attachAxis(m_amounts);
+    }
 
     std::int64_t firstYear = 0;
     std::int64_t lastYear = 0;
     double lowest = 0.0;
     double highest = 0.0;
     bool anyYear = false;
+    QList<QPointF> marks;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const DecisionFigures &figures = *lines[i].second;
-        auto *series = new QLineSeries();
+        QLineSeries *series = m_lines[i];
         series->setName(lines[i].first);
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(figures.jahre.size()));
@@ -366,30 +385,18 @@ void ComparisonWindow::drawChart()
             lowest = std::min(lowest, year.kumuliert);
             highest = std::max(highest, year.kumuliert);
             if (figures.ausgleichsjahr && *figures.ausgleichsjahr == year.jahr)
-                breakEven->append(QPointF(static_cast<double>(year.jahr), year.kumuliert));
+                marks.append(QPointF(static_cast<double>(year.jahr), year.kumuliert));
         }
         series->replace(points);
-        if (withSum && i + 1 == lines.size()) {
-            QPen pen(Qt::black);
-            pen.setWidth(2);
-            pen.setStyle(Qt::DashLine);
-            series->setPen(pen);
-        } else {
-            QPen pen = series->pen();
-            pen.setWidth(2);
-            series->setPen(pen);
-        }
-        m_chart->addSeries(series);
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
+        const bool isSum = withSum && i + 1 == lines.size();
+        QPen pen = isSum ? QPen(Qt::black) : series->pen();
+        pen.setWidth(2);
+        pen.setStyle(isSum ? Qt::DashLine : Qt::SolidLine);
+        series->setPen(pen);
     }
-    m_chart->addSeries(breakEven);
-    breakEven->attachAxis(xAxis);
-    breakEven->attachAxis(yAxis);
-    if (breakEven->count() == 0) {
-        for (QLegendMarker *marker : m_chart->legend()->markers(breakEven))
-            marker->setVisible(false);
-    }
+    m_breakEven->replace(marks);
+    for (QLegendMarker *marker : m_chart->legend()->markers(m_breakEven))
+        marker->setVisible(!marks.isEmpty());
 
     if (!anyYear) {
         firstYear = 1;
@@ -397,16 +404,16 @@ void ComparisonWindow::drawChart()
     }
     if (lastYear == firstYear)
         ++lastYear;
-    xAxis->setRange(static_cast<double>(firstYear), static_cast<double>(lastYear));
+    m_years->setRange(static_cast<double>(firstYear), static_cast<double>(lastYear));
     // A tick for every year as long as they fit; otherwise round steps.
     if (lastYear - firstYear <= 24)
-        xAxis->setTickCount(static_cast<int>(lastYear - firstYear) + 1);
+        m_years->setTickCount(static_cast<int>(lastYear - firstYear) + 1);
     else
-        xAxis->applyNiceNumbers();
+        m_years->applyNiceNumbers();
     if (lowest == highest)
         highest = lowest + 1.0;
-    yAxis->setRange(lowest, highest);
-    yAxis->applyNiceNumbers();
+    m_amounts->setRange(lowest, highest);
+    m_amounts->applyNiceNumbers();
 }
 
 void ComparisonWindow::chooseKostentraegerwahl(const QString &wahl)

@@ -9,6 +9,9 @@ class QChart;
 class QChartView;
 class QComboBox;
 class QLabel;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
 class QPainter;
 class QPushButton;
 class QRectF;
@@ -81,6 +84,12 @@ private:
     QTableView *m_grid = nullptr;
     QChart *m_chart = nullptr;
     QChartView *m_chartView = nullptr;
+    // Axes, lines and marks stay and take new points: building them anew would cost more than the
+    // figures themselves.
+    QValueAxis *m_years = nullptr;
+    QValueAxis *m_amounts = nullptr;
+    std::vector<QLineSeries *> m_lines;
+    QScatterSeries *m_breakEven = nullptr;
     QLabel *m_status = nullptr;
     GridPrintDialog *m_printDialog = nullptr;
 };

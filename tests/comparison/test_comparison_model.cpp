@@ -8,9 +8,12 @@
 #include "CsvExport.h"
 #include "DataSetModel.h"
 #include "DecisionFigures.h"
+#include "Kostentraegerwahl.h"
+#include "LedgerTotalsReader.h"
 #include "NumberFormats.h"
 #include "SqlDatabase.h"
 #include "WindowTestStore.h"
+#include "WriteTransaction.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -62,6 +65,7 @@ private slots:
     void choosingBearerOrRateComputesAgainWithoutReading();
     void readerLeavesOutMissingDatasetsAndKeepsTheOrder();
     void csvAndClipboardShowWhatTheGridShows();
+    void readingManyAtOnceGivesTheSumsOfReadingOneByOne();
 
 private:
     qint64 addCalculated(const QString &description, const std::vector<HandRow> &rows, double einheiten,
@@ -299,6 +303,56 @@ void TestComparisonModel::csvAndClipboardShowWhatTheGridShows()
             QVERIFY(ok);
         }
     }
+}
+
+void TestComparisonModel::readingManyAtOnceGivesTheSumsOfReadingOneByOne()
+{
+    // Enough datasets for the pass over whole tables, their rows interleaved as several runs
+    // would leave them, amounts whose sum depends on the order of adding, and one dataset asked
+    // for twice.
+    std::vector<std::int64_t> ids = {m_suedhang, m_ortsrand, m_weinberg};
+    for (int i = 0; i < 45; ++i)
+        ids.push_back(m_db->addDataset(WindowTestStore::Krems, QStringLiteral("Krems"), QStringLiteral("Teil %1").arg(i)));
+    const char *const bearers[] = {"Gemeinde", "Land", "Gebührenpflichtige", "sonstige"};
+    WriteTransaction transaction(m_db->user());
+    for (int row = 0; row < 3000; ++row) {
+        const qint64 id = ids[3 + static_cast<std::size_t>(row * 7 % 45)];
+        if (id == ids[10])
+            continue; // one dataset stays not calculated
+        const double amount = (row % 5 == 0 ? 1e8 : 0.1) * (row % 13 + 1) / 3.0;
+        m_db->user().exec(QStringLiteral("INSERT INTO [Auswertung] ([ZUVA], [Jahr], [Typ], [Kostenträger], [Einnahme], "
+                                         "[Ausgabe]) VALUES (?, ?, 'Straße', ?, ?, ?)"),
+                          {id, row % 23 - 1, QString::fromUtf8(bearers[row % 4]), row % 2 ? amount : 0.0, row % 2 ? 0.0 : amount});
+        m_db->user().exec(QStringLiteral("INSERT INTO [bBvB] ([ZUVA], [Alter], [Jahr], [Bewohner]) VALUES (?, ?, ?, ?)"),
+                          {id, row % 90, row % 21, amount / 7.0});
+        if (row % 3 == 0)
+            m_db->user().exec(QStringLiteral("INSERT INTO [bWvB] ([ZUVA], [Jahr], [EFHg], [RHk]) VALUES (?, ?, ?, ?)"),
+                              {id, row % 20, amount / 11.0, 0.3});
+    }
+    transaction.commit();
+    ids.push_back(m_suedhang);
+
+    LedgerTotalsReader reader(m_db->user());
+    const std::vector<LedgerTotals> together = reader.read(ids);
+    QCOMPARE(together.size(), ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const LedgerTotals alone = reader.read(ids[i]);
+        QCOMPARE(together[i].empty(), alone.empty());
+        QCOMPARE(together[i].wohneinheiten(), alone.wohneinheiten());
+        QCOMPARE(together[i].bewohner(), alone.bewohner());
+        for (const std::string_view wahl : Kostentraegerwahlen) {
+            const YearSeries a = together[i].series(wahl);
+            const YearSeries b = alone.series(wahl);
+            QCOMPARE(a.size(), b.size());
+            for (std::size_t y = 0; y < a.size(); ++y) {
+                QCOMPARE(a[y].jahr, b[y].jahr);
+                // Bit for bit: the same rows added in the same order.
+                QVERIFY(a[y].einnahmen == b[y].einnahmen && a[y].ausgaben == b[y].ausgaben);
+            }
+        }
+    }
+    QVERIFY(together[10].empty());
+    QCOMPARE(together.back().bewohner(), 30.0);
 }
 
 } // namespace zuva
