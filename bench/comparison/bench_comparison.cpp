@@ -201,22 +201,33 @@ int run(const Options &options)
                   measure(options.runs, [&] { model.setDatasets(ComparisonReader::read(user, compared).datasets); }),
                   ComparisonTargetMs);
 
+    // The window's work (reading, figures, grid model, chart series and axes) without drawing on
+    // the screen, then with every pixel drawn as the screen shows it after the change.
     ComparisonWindow window(user, store.master());
     window.resize(1280, 800);
-    window.show();
-    QCoreApplication::processEvents();
-    bench::report("Fenster: Lesen, Kennzahlen, Tabelle, Grafik", measure(options.runs, [&] {
-                      window.open(compared);
-                      QCoreApplication::processEvents();
-                  }),
-                  ComparisonTargetMs);
-    int turn = 0;
-    bench::report("Fenster: anderer Kostenträger (nur Rechnen)", measure(options.runs, [&] {
-                      window.chooseKostentraegerwahl(++turn % 2 == 0 ? QStringLiteral("Gemeinde")
-                                                                     : QStringLiteral("keine Einschränkung"));
-                      QCoreApplication::processEvents();
-                  }),
-                  ComparisonTargetMs);
+    for (const bool drawn : {false, true}) {
+        if (drawn) {
+            window.show();
+            QCoreApplication::processEvents();
+        }
+        const char *const suffix = drawn ? ", gezeichnet" : "";
+        bench::report(qPrintable(QStringLiteral("Fenster öffnen: Lesen, Kennzahlen, Tabelle, Grafik%1").arg(QString::fromUtf8(suffix))),
+                      measure(options.runs, [&] {
+                          window.open(compared);
+                          if (drawn)
+                              QCoreApplication::processEvents();
+                      }),
+                      ComparisonTargetMs);
+        int turn = 0;
+        bench::report(qPrintable(QStringLiteral("anderer Kostenträger (nur Rechnen)%1").arg(QString::fromUtf8(suffix))),
+                      measure(options.runs, [&] {
+                          window.chooseKostentraegerwahl(++turn % 2 == 0 ? QStringLiteral("Gemeinde")
+                                                                         : QStringLiteral("keine Einschränkung"));
+                          if (drawn)
+                              QCoreApplication::processEvents();
+                      }),
+                      ComparisonTargetMs);
+    }
 
     std::printf("\nzuva-cli figures --all über %d Datensätze (ganzer Prozess):\n", static_cast<int>(all.size()));
     qint64 lines = 0;

@@ -83,7 +83,6 @@ void ComparisonModel::setKostentraegerwahl(const QString &wahl)
         return;
     m_wahl = wahl;
     recompute();
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
@@ -93,7 +92,6 @@ void ComparisonModel::setZinssatz(double prozent)
         return;
     m_zinssatz = prozent;
     recompute();
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 

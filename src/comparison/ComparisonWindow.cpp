@@ -374,7 +374,9 @@ void ComparisonWindow::drawChart()
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const DecisionFigures &figures = *lines[i].second;
         QLineSeries *series = m_lines[i];
-        series->setName(lines[i].first);
+        // Setting a name or pen lays the chart out anew; only what changed is set.
+        if (series->name() != lines[i].first)
+            series->setName(lines[i].first);
         QList<QPointF> points;
         points.reserve(static_cast<qsizetype>(figures.jahre.size()));
         for (const YearFigures &year : figures.jahre) {
@@ -392,7 +394,8 @@ void ComparisonWindow::drawChart()
         QPen pen = isSum ? QPen(Qt::black) : series->pen();
         pen.setWidth(2);
         pen.setStyle(isSum ? Qt::DashLine : Qt::SolidLine);
-        series->setPen(pen);
+        if (series->pen() != pen)
+            series->setPen(pen);
     }
     m_breakEven->replace(marks);
     for (QLegendMarker *marker : m_chart->legend()->markers(m_breakEven))

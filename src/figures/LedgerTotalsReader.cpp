@@ -97,9 +97,18 @@ std::vector<LedgerTotals> LedgerTotalsReader::read(const std::vector<std::int64_
     for (std::size_t i = 0; i < ids.size(); ++i)
         positions.emplace(ids[i], i);
     result.resize(ids.size());
-    const auto slotOf = [&positions](std::int64_t id) -> std::ptrdiff_t {
+    // A dataset's rows mostly follow each other: the last answer is kept.
+    std::int64_t lastId = 0;
+    std::ptrdiff_t lastSlot = -1;
+    bool known = false;
+    const auto slotOf = [&](std::int64_t id) -> std::ptrdiff_t {
+        if (known && id == lastId)
+            return lastSlot;
         const auto found = positions.find(id);
-        return found == positions.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+        known = true;
+        lastId = id;
+        lastSlot = found == positions.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+        return lastSlot;
     };
 
     // In table order, which within one dataset is the order its index gives: the sums come out
