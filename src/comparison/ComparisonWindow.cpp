@@ -17,12 +17,14 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
@@ -48,8 +50,40 @@ namespace {
 
 // Pictures are saved at twice the size of the chart on screen, sharp enough for a report.
 constexpr int PictureScale = 2;
-// A dataset column never grows wider than this (pixels); a longer title is cut, its tooltip whole.
+// A dataset column never grows wider than this (pixels); its title is broken into lines instead.
 constexpr int WidestColumn = 230;
+// Characters per line of a column title on screen.
+constexpr int TitleLineLength = 26;
+// The lines of the chart: distinguishable in colour and in a grey print, one per dataset (at most
+// 12); the sum is drawn black and dashed.
+const QColor LineColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
+                              QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                              QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+                              QColor(0x17, 0xbe, 0xcf), QColor(0x39, 0x3b, 0x79), QColor(0x63, 0x79, 0x39)};
+
+// The grid on screen: the titles of the dataset columns broken into short lines, so that a long
+// description neither widens its column nor is cut off. Printout, file and clipboard keep the
+// model's one-line titles.
+class WrappedTitles : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        const QVariant value = QIdentityProxyModel::headerData(section, orientation, role);
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return value;
+        QStringList lines;
+        for (const QString &word : value.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= TitleLineLength)
+                lines.last() += QLatin1Char(' ') + word;
+            else
+                lines << word;
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+};
 // The size the window opens with, where the screen has room for it.
 constexpr QSize InitialSize(1200, 760);
 
@@ -92,7 +126,9 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     m_model->setZinssatz(FigureSettings::zinssatz());
 
     m_grid = new QTableView(this);
-    m_grid->setModel(m_model);
+    auto *shown = new WrappedTitles(this);
+    shown->setSourceModel(m_model);
+    m_grid->setModel(shown);
     m_grid->setAccessibleName(QStringLiteral("Kennzahlen"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -100,8 +136,7 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
-    m_grid->setTextElideMode(Qt::ElideRight);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
     m_chart = new QChart();
     QFont titleFont = m_chart->titleFont();
@@ -113,9 +148,9 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     m_chart->legend()->setAlignment(Qt::AlignRight);
     m_years = new QValueAxis();
     m_years->setTitleText(QStringLiteral("Prognosejahr"));
-    m_years->setLabelFormat(QStringLiteral("%d"));
+    m_years->setLabelFormat(QStringLiteral("%.0f"));
     m_amounts = new QValueAxis();
-    m_amounts->setTitleText(QStringLiteral("kumulierter Saldo in €"));
+    m_amounts->setTitleText(QStringLiteral("Saldo kumuliert in €"));
     m_amounts->setLabelFormat(QStringLiteral("%.0f"));
     m_chart->addAxis(m_years, Qt::AlignBottom);
     m_chart->addAxis(m_amounts, Qt::AlignLeft);
@@ -133,16 +168,10 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     m_chartView->setAccessibleName(QStringLiteral("Grafik: kumulierter Saldo"));
     m_chartView->setMinimumHeight(260);
 
-    auto *chartPanel = new QWidget(this);
-    auto *chartLayout = new QVBoxLayout(chartPanel);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    chartLayout->addWidget(m_chartView, 1);
-    chartLayout->addWidget(createChartButtons());
-
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(m_grid);
-    splitter->addWidget(chartPanel);
+    splitter->addWidget(m_chartView);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 
@@ -157,9 +186,17 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
 
     m_status = new QLabel(this);
     m_status->setAccessibleName(QStringLiteral("Status"));
+    // The chart's own commands sit under it, beside "Schließen", so the chart keeps every pixel.
+    auto *picture = captionButton(QStringLiteral("&Bild speichern..."), this);
+    picture->setToolTip(QStringLiteral("die Grafik als PNG-Bild speichern"));
+    auto *printChartButton = captionButton(QStringLiteral("&Grafik drucken..."), this);
+    printChartButton->setToolTip(QStringLiteral("die Grafik drucken oder als PDF-Datei speichern"));
     auto *closeButton = captionButton(QStringLiteral("&Schließen"), this);
     auto *bottom = new QHBoxLayout();
     bottom->addWidget(m_status, 1);
+    bottom->addWidget(picture);
+    bottom->addWidget(printChartButton);
+    bottom->addSpacing(16);
     bottom->addWidget(closeButton);
 
     auto *layout = new QVBoxLayout(this);
@@ -169,6 +206,8 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     layout->addLayout(bottom);
 
     connect(m_calculate, &QPushButton::clicked, this, &ComparisonWindow::calculateMissing);
+    connect(picture, &QPushButton::clicked, this, &ComparisonWindow::savePicture);
+    connect(printChartButton, &QPushButton::clicked, this, &ComparisonWindow::printChart);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect(QPoint(0, 0), InitialSize);
@@ -220,23 +259,6 @@ QWidget *ComparisonWindow::createControls()
     connect(print, &QPushButton::clicked, this, &ComparisonWindow::printGrid);
     connect(copy, &QPushButton::clicked, this, &ComparisonWindow::copyGrid);
     connect(csv, &QPushButton::clicked, this, &ComparisonWindow::saveCsv);
-    return bar;
-}
-
-QWidget *ComparisonWindow::createChartButtons()
-{
-    auto *bar = new QWidget(this);
-    auto *picture = captionButton(QStringLiteral("&Bild speichern..."), bar);
-    picture->setToolTip(QStringLiteral("die Grafik als PNG-Bild speichern"));
-    auto *print = captionButton(QStringLiteral("&Grafik drucken..."), bar);
-    print->setToolTip(QStringLiteral("die Grafik drucken oder als PDF-Datei speichern"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(picture);
-    row->addWidget(print);
-    connect(picture, &QPushButton::clicked, this, &ComparisonWindow::savePicture);
-    connect(print, &QPushButton::clicked, this, &ComparisonWindow::printChart);
     return bar;
 }
 
@@ -391,7 +413,7 @@ void ComparisonWindow::drawChart()
         }
         series->replace(points);
         const bool isSum = withSum && i + 1 == lines.size();
-        QPen pen = isSum ? QPen(Qt::black) : series->pen();
+        QPen pen(isSum ? QColor(Qt::black) : LineColours[i % std::size(LineColours)]);
         pen.setWidth(2);
         pen.setStyle(isSum ? Qt::DashLine : Qt::SolidLine);
         if (series->pen() != pen)

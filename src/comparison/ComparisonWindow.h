@@ -60,7 +60,6 @@ public:
 
 private:
     QWidget *createControls();
-    QWidget *createChartButtons();
     void applyRate();
     void commitRate();
     void showFigures();

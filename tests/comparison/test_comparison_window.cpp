@@ -271,7 +271,7 @@ void TestComparisonWindow::copyAndCsvHoldWhatTheGridShows()
     const QStringList copied = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
     QCOMPARE(copied.size(), ComparisonModel::FigureCount + 2);
     const QAbstractItemModel *grid = m_window->findChild<QTableView *>()->model();
-    QCOMPARE(copied[0].split(QLatin1Char('\t')).at(1), grid->headerData(1, Qt::Horizontal).toString());
+    QCOMPARE(copied[0].split(QLatin1Char('\t')).at(1), m_window->model().headerData(1, Qt::Horizontal).toString());
     const QStringList saldo = copied[1 + ComparisonModel::Saldo].split(QLatin1Char('\t'));
     QCOMPARE(saldo[0], QStringLiteral("Saldo gesamt"));
     QCOMPARE(QLocale().toDouble(saldo[1]), grid->index(ComparisonModel::Saldo, 1).data(DataSetModel::RawValueRole).toDouble());
