@@ -13,6 +13,7 @@
 #include "FigureSettings.h"
 #include "LedgerTotalsReader.h"
 #include "MessageRecorder.h"
+#include "ModalDriver.h"
 #include "NumberEdit.h"
 #include "NumberFormats.h"
 #include "PrintOutput.h"
@@ -27,6 +28,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
@@ -56,6 +60,7 @@ private slots:
     void refusesABadRateAndKeepsThePreviousOne();
     void calculateFillsTheColumnOfTheDatasetNotCalculated();
     void copyAndCsvHoldWhatTheGridShows();
+    void printoutPictureAndChartPrintShowTheComparison();
     void listOpensTheComparisonOfTheSelectedDatasets();
     void everyControlHasAnAccessibleName();
 
@@ -291,6 +296,53 @@ void TestComparisonWindow::copyAndCsvHoldWhatTheGridShows()
         for (int column = 0; column < grid->columnCount(); ++column)
             QCOMPARE(fields[column], grid->index(row, column).data().toString().remove(QLatin1Char('.')));
     }
+}
+
+void TestComparisonWindow::printoutPictureAndChartPrintShowTheComparison()
+{
+    makeWindow();
+    QTemporaryDir folder;
+    QStringList written;
+    const PrintOutput::PrinterCheck previousCheck = PrintOutput::setPrinterCheck([] { return false; });
+    const PrintOutput::FileChooser previousChooser = PrintOutput::setFileChooser(
+        [&](QWidget *, const QString &, const QString &suggested, const QString &) {
+            written << folder.filePath(QFileInfo(suggested).fileName());
+            return written.last();
+        });
+    onNextModal([](QWidget *dialog) {
+        for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
+            if (candidate->accessibleName() == QStringLiteral("PDF-Datei..."))
+                candidate->click();
+        }
+        dialog->close();
+    });
+    QTest::mouseClick(button(QStringLiteral("Drucken...")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("Bild speichern...")), Qt::LeftButton);
+    QTest::mouseClick(button(QStringLiteral("Grafik drucken...")), Qt::LeftButton);
+    PrintOutput::setFileChooser(previousChooser);
+    PrintOutput::setPrinterCheck(previousCheck);
+    QVERIFY(m_messages->errors().isEmpty());
+
+    QCOMPARE(written.size(), 3);
+    const QString ids = QStringLiteral("%1_%2").arg(m_calculated).arg(m_notCalculated);
+    QVERIFY2(written[0].endsWith(QStringLiteral(".pdf")), qPrintable(written[0]));
+    QCOMPARE(QFileInfo(written[1]).fileName(), QStringLiteral("ZUVA_Vergleich_%1_Grafik.png").arg(ids));
+    QCOMPARE(QFileInfo(written[2]).fileName(), QStringLiteral("ZUVA_Vergleich_%1_Grafik.pdf").arg(ids));
+
+    QProcess pdftotext;
+    pdftotext.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+                    {QStringLiteral("-layout"), written[0], QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Barwert des Saldos")), qPrintable(printed));
+    QVERIFY(printed.contains(cell(ComparisonModel::Barwert, 1)));
+    QVERIFY(printed.contains(QStringLiteral("nicht berechnet")));
+    QVERIFY(printed.contains(QStringLiteral("Kostenträger: Gemeinde, Zinssatz: 3,00 % p. a.")));
+
+    const QImage picture(written[1]);
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.width() > 600);
+    QVERIFY(QFileInfo(written[2]).size() > 1000);
 }
 
 void TestComparisonWindow::listOpensTheComparisonOfTheSelectedDatasets()
