@@ -125,6 +125,18 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     m_model->setKostentraegerwahl(FigureSettings::kostentraegerwahl());
     m_model->setZinssatz(FigureSettings::zinssatz());
 
+    // Created in the order the tab key walks: the choices and the grid's commands, "Berechnen",
+    // the grid, the chart and its commands.
+    QWidget *controls = createControls();
+    m_notice = new QLabel(this);
+    m_notice->setWordWrap(true);
+    m_notice->setAccessibleName(QStringLiteral("Hinweis"));
+    m_calculate = captionButton(QStringLiteral("Berechnen"), this);
+    m_calculate->setToolTip(QStringLiteral("die nicht berechneten Datensätze berechnen"));
+    auto *noticeBar = new QHBoxLayout();
+    noticeBar->addWidget(m_notice, 1);
+    noticeBar->addWidget(m_calculate);
+
     m_grid = new QTableView(this);
     auto *shown = new WrappedTitles(this);
     shown->setSourceModel(m_model);
@@ -132,6 +144,8 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     m_grid->setAccessibleName(QStringLiteral("Kennzahlen"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    // The arrow keys move through the figures; the tab key goes on to the chart.
+    m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->setVisible(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
@@ -175,15 +189,6 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 
-    m_notice = new QLabel(this);
-    m_notice->setWordWrap(true);
-    m_notice->setAccessibleName(QStringLiteral("Hinweis"));
-    m_calculate = captionButton(QStringLiteral("Berechnen"), this);
-    m_calculate->setToolTip(QStringLiteral("die nicht berechneten Datensätze berechnen"));
-    auto *noticeBar = new QHBoxLayout();
-    noticeBar->addWidget(m_notice, 1);
-    noticeBar->addWidget(m_calculate);
-
     m_status = new QLabel(this);
     m_status->setAccessibleName(QStringLiteral("Status"));
     // The chart's own commands sit under it, beside "Schließen", so the chart keeps every pixel.
@@ -200,7 +205,7 @@ ComparisonWindow::ComparisonWindow(SqlDatabase &user, SqlDatabase &master, QWidg
     bottom->addWidget(closeButton);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(createControls());
+    layout->addWidget(controls);
     layout->addLayout(noticeBar);
     layout->addWidget(splitter, 1);
     layout->addLayout(bottom);

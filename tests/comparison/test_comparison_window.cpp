@@ -63,6 +63,7 @@ private slots:
     void printoutPictureAndChartPrintShowTheComparison();
     void listOpensTheComparisonOfTheSelectedDatasets();
     void everyControlHasAnAccessibleName();
+    void tabKeyWalksFromTheChoicesToTheGrid();
 
 private:
     void makeWindow();
@@ -392,6 +393,22 @@ void TestComparisonWindow::everyControlHasAnAccessibleName()
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     QCOMPARE(m_window->findChild<QComboBox *>()->accessibleName(), QStringLiteral("Kostenträger"));
     QCOMPARE(m_window->findChild<NumberEdit *>()->accessibleName(), QStringLiteral("Zinssatz (% p. a.)"));
+}
+
+void TestComparisonWindow::tabKeyWalksFromTheChoicesToTheGrid()
+{
+    makeWindow();
+    m_window->findChild<QComboBox *>()->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget()->accessibleName();
+    }
+    QCOMPARE(walked, (QStringList{QStringLiteral("Zinssatz (% p. a.)"), QStringLiteral("Drucken..."),
+                                  QStringLiteral("Kopieren"), QStringLiteral("CSV speichern..."),
+                                  QStringLiteral("Berechnen"), QStringLiteral("Kennzahlen"),
+                                  QStringLiteral("Grafik: kumulierter Saldo")}));
+    QVERIFY(m_messages->errors().isEmpty());
 }
 
 } // namespace zuva
