@@ -52,6 +52,8 @@ namespace {
 constexpr int PictureScale = 2;
 // A dataset column never grows wider than this (pixels); its title is broken into lines instead.
 constexpr int WidestColumn = 230;
+// From this many lines on, the chart's legend names them by their IDs alone.
+constexpr std::size_t ShortLegendFrom = 5;
 // Characters per line of a column title on screen.
 constexpr int TitleLineLength = 26;
 // The lines of the chart: distinguishable in colour and in a grey print, one per dataset (at most
@@ -360,10 +362,20 @@ void ComparisonWindow::drawChart()
 {
     m_chart->setTitle(QStringLiteral("Kumulierter Saldo je Jahr<br>") + m_model->choiceText().toHtmlEscaped());
 
+    // Up to ShortLegendFrom lines the legend names each with its description at the right of the
+    // chart; more lines are named by their IDs below it, which the grid's titles explain.
+    std::size_t calculated = 0;
+    for (std::size_t i = 0; i < m_model->datasets().size(); ++i)
+        calculated += m_model->figures(i) ? 1 : 0;
+    const bool shortNames = calculated >= ShortLegendFrom;
+    const Qt::Alignment legendSide = shortNames ? Qt::AlignBottom : Qt::AlignRight;
+    if (m_chart->legend()->alignment() != legendSide)
+        m_chart->legend()->setAlignment(legendSide);
     std::vector<std::pair<QString, const DecisionFigures *>> lines;
     for (std::size_t i = 0; i < m_model->datasets().size(); ++i) {
+        const ComparedDataset &dataset = m_model->datasets()[i];
         if (m_model->figures(i))
-            lines.emplace_back(m_model->datasets()[i].title(), &*m_model->figures(i));
+            lines.emplace_back(shortNames ? QStringLiteral("ID %1").arg(dataset.id) : dataset.title(), &*m_model->figures(i));
     }
     // The sum is a line of its own where it differs from a single dataset's.
     const bool withSum = lines.size() > 1 && m_model->sumFigures();
