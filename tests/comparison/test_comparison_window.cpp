@@ -64,6 +64,7 @@ private slots:
     void listOpensTheComparisonOfTheSelectedDatasets();
     void everyControlHasAnAccessibleName();
     void tabKeyWalksFromTheChoicesToTheGrid();
+    void datasetsDeletedMeanwhileAreReportedAndLeftOut();
 
 private:
     void makeWindow();
@@ -409,6 +410,19 @@ void TestComparisonWindow::tabKeyWalksFromTheChoicesToTheGrid()
                                   QStringLiteral("Berechnen"), QStringLiteral("Kennzahlen"),
                                   QStringLiteral("Grafik: kumulierter Saldo")}));
     QVERIFY(m_messages->errors().isEmpty());
+}
+
+void TestComparisonWindow::datasetsDeletedMeanwhileAreReportedAndLeftOut()
+{
+    ComparisonWindow window(m_db->user(), m_db->master());
+    QVERIFY(window.open({m_calculated, 9999}));
+    QCOMPARE(m_messages->errors(), QStringList{QStringLiteral("Der Datensatz mit der ID 9999 ist nicht mehr vorhanden.")});
+    QCOMPARE(window.model().datasets().size(), std::size_t(1));
+
+    m_messages->clear();
+    QVERIFY(!window.open({9998, 9999}));
+    QCOMPARE(m_messages->errors(),
+             QStringList{QStringLiteral("Die Datensätze mit den IDs 9998, 9999 sind nicht mehr vorhanden.")});
 }
 
 } // namespace zuva
