@@ -401,6 +401,12 @@ void DatasetListWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Windows the list opened besides the editors (the comparisons) end with it, so that the
+    // program ends.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
+    }
     event->accept();
 }
 

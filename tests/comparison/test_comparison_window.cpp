@@ -375,6 +375,17 @@ void TestComparisonWindow::listOpensTheComparisonOfTheSelectedDatasets()
     QPointer<ComparisonWindow> watched(opened);
     opened->close();
     QTRY_VERIFY(watched.isNull());
+
+    // Ending the program (closing the list) closes the comparisons too.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+    for (QPushButton *candidate : list.findChildren<QPushButton *>()) {
+        if (candidate->accessibleName() == QStringLiteral("Vergleichen..."))
+            QTest::mouseClick(candidate, Qt::LeftButton);
+    }
+    QPointer<ComparisonWindow> again(list.findChild<ComparisonWindow *>());
+    QVERIFY(!again.isNull() && again->isVisible());
+    QVERIFY(list.close());
+    QTRY_VERIFY(again.isNull());
 }
 
 void TestComparisonWindow::everyControlHasAnAccessibleName()
