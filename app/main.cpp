@@ -1,3 +1,4 @@
+#include "ComparisonWindow.h"
 #include "DatasetListWindow.h"
 #include "EditorWindow.h"
 #include "LockWait.h"
@@ -97,6 +98,9 @@ int main(int argc, char *argv[])
     zuva::SqlDatabase &master = store->master();
     zuva::DatasetListWindow window(user, master, [&user, &master] {
         return std::make_unique<zuva::EditorWindow>(user, master);
+    });
+    window.setComparisonOpener([&user, &master, &window](const std::vector<qint64> &ids) {
+        zuva::ComparisonWindow::openWindow(user, master, ids, &window);
     });
     window.show();
     return application.exec();

@@ -66,9 +66,7 @@ int runFigures(const CliArguments &arguments, CliOutput &output)
             if (!reader.exists(id))
                 throw ZuvaError("Den Datensatz mit der ID " + std::to_string(id) + " gibt es nicht.");
         }
-        datasets.reserve(ids.size());
-        for (std::int64_t id : ids)
-            datasets.push_back(reader.read(id));
+        datasets = reader.read(ids);
     }
 
     QTextStream &out = output.out;

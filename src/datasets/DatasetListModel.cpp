@@ -95,6 +95,14 @@ qint64 DatasetListModel::idAt(int row) const
     return m_rows.at(static_cast<std::size_t>(row)).id;
 }
 
+QString DatasetListModel::projektAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    static const int column = static_cast<int>(columnNames().indexOf(QStringLiteral("Projekt")));
+    return m_rows.at(static_cast<std::size_t>(row)).values.at(column).toString();
+}
+
 int DatasetListModel::rowOf(qint64 id) const
 {
     for (std::size_t row = 0; row < m_rows.size(); ++row) {

@@ -31,6 +31,8 @@ public:
     qint64 idAt(int row) const;
     // The row of a dataset, or -1.
     int rowOf(qint64 id) const;
+    // The project of a row; empty for none and for a row that does not exist.
+    QString projektAt(int row) const;
 
     // The list's columns, which are the column names of ZUVA.
     static const QStringList &columnNames();

@@ -1,5 +1,6 @@
 #include "DatasetListWindow.h"
 
+#include "ComparisonChoice.h"
 #include "DatasetEditor.h"
 #include "DatasetListModel.h"
 #include "DatasetRoutines.h"
@@ -99,7 +100,7 @@ DatasetListWindow::DatasetListWindow(SqlDatabase &user, SqlDatabase &master, Edi
     m_grid->setModel(m_model);
     m_grid->setAccessibleName(QStringLiteral("Datensätze"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(false);
     m_grid->setWordWrap(false);
@@ -124,6 +125,7 @@ DatasetListWindow::DatasetListWindow(SqlDatabase &user, SqlDatabase &master, Edi
 
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { openCurrent(); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateActions(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
     connect(m_editors.get(), &EditorRegistry::editorClosed, this, [this] { refresh(); });
 
@@ -182,6 +184,9 @@ QWidget *DatasetListWindow::createButtons()
     m_duplicate = captionButton(bar, QStringLiteral("Datensatz duplizieren"));
     m_duplicate->setToolTip(QStringLiteral("Datensatz duplizieren"));
     m_new = captionButton(bar, QStringLiteral("neuer Datensatz..."));
+    m_compare = captionButton(bar, QStringLiteral("Vergleichen..."));
+    m_compare->setToolTip(QStringLiteral("die ausgewählten Datensätze nebeneinander vergleichen (bei einem "
+                                         "Datensatz: alle Datensätze seines Projekts)"));
     m_open = captionButton(bar, QStringLiteral("Datensatz bearbeiten"));
     m_open->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     m_end = captionButton(bar, QStringLiteral("&Beenden"));
@@ -194,6 +199,7 @@ QWidget *DatasetListWindow::createButtons()
     row->addSpacing(8);
     row->addWidget(m_duplicate);
     row->addWidget(m_new);
+    row->addWidget(m_compare);
     row->addStretch(1);
     row->addWidget(m_open);
     row->addWidget(m_end);
@@ -206,6 +212,7 @@ QWidget *DatasetListWindow::createButtons()
     connect(m_duplicate, &QPushButton::clicked, this, [this] { duplicateCurrent(); });
     connect(m_new, &QPushButton::clicked, this, [this] { newDataset(); });
     connect(m_open, &QPushButton::clicked, this, [this] { openCurrent(); });
+    connect(m_compare, &QPushButton::clicked, this, [this] { compareSelected(); });
     connect(m_end, &QPushButton::clicked, this, &QWidget::close);
     return bar;
 }
@@ -264,6 +271,44 @@ void DatasetListWindow::updateActions()
     m_delete->setEnabled(hasCurrent);
     m_duplicate->setEnabled(hasCurrent);
     m_open->setEnabled(hasCurrent);
+    m_compare->setEnabled(m_comparisonOpener && m_grid->selectionModel()->hasSelection());
+}
+
+void DatasetListWindow::setComparisonOpener(ComparisonOpener opener)
+{
+    m_comparisonOpener = std::move(opener);
+    updateActions();
+}
+
+std::vector<qint64> DatasetListWindow::selectedIds() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    std::vector<qint64> ids;
+    ids.reserve(rows.size());
+    for (const int row : rows)
+        ids.push_back(m_model->idAt(row));
+    return ids;
+}
+
+void DatasetListWindow::compareSelected()
+{
+    if (!m_comparisonOpener)
+        return;
+    std::vector<ComparisonChoice::Row> rows;
+    rows.reserve(static_cast<std::size_t>(m_model->rowCount()));
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        rows.push_back({m_model->idAt(row), m_model->projektAt(row)});
+    const ComparisonChoice choice = ComparisonChoice::choose(selectedIds(), rows);
+    if (!choice.refusal.isEmpty()) {
+        UserMessages::error(this, choice.refusal);
+        return;
+    }
+    if (choice.ids.empty())
+        return;
+    guarded([&] { m_comparisonOpener(choice.ids); });
 }
 
 void DatasetListWindow::reloadAndSelect(qint64 id, int fallbackRow)
@@ -355,6 +400,12 @@ void DatasetListWindow::closeEvent(QCloseEvent *event)
         UserMessages::error(this, QString::fromStdString(error.what()));
         event->ignore();
         return;
+    }
+    // Windows the list opened besides the editors (the comparisons) end with it, so that the
+    // program ends.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
     }
     event->accept();
 }

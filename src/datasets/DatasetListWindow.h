@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QPushButton;
 class QTableView;
@@ -23,6 +25,10 @@ class DatasetListWindow : public QWidget
     Q_OBJECT
 
 public:
+    // Opens the comparison of datasets (by their IDs, in list order). The comparison window lives
+    // in a layer above this one; the program hands in how to open it.
+    using ComparisonOpener = std::function<void(const std::vector<qint64> &ids)>;
+
     DatasetListWindow(SqlDatabase &user, SqlDatabase &master, EditorRegistry::Factory editorFactory,
                       QWidget *parent = nullptr);
     ~DatasetListWindow() override;
@@ -30,8 +36,14 @@ public:
     EditorRegistry &editors() { return *m_editors; }
     DatasetListModel &model() { return *m_model; }
 
+    // "Vergleichen..." stays disabled until an opener is set.
+    void setComparisonOpener(ComparisonOpener opener);
+
     // The ID of the current row; 0 when the list is empty.
     qint64 currentId() const;
+    // The IDs of the selected rows, in list order. Several rows are selected with Ctrl and Shift;
+    // editing, duplicating and deleting act on the current row alone.
+    std::vector<qint64> selectedIds() const;
     // Makes the dataset's row current; false if the list has no such row.
     bool selectDataset(qint64 id);
 
@@ -43,6 +55,8 @@ public:
     void deleteCurrent();
     // "neuer Datensatz...".
     void newDataset();
+    // "Vergleichen...": the selected datasets side by side (ComparisonChoice says which).
+    void compareSelected();
     // Reads the list again, keeping the current dataset current where it still exists.
     void refresh();
 
@@ -64,6 +78,7 @@ private:
     SqlDatabase &m_user;
     SqlDatabase &m_master;
     std::unique_ptr<EditorRegistry> m_editors;
+    ComparisonOpener m_comparisonOpener;
     DatasetListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QToolButton *m_first = nullptr;
@@ -74,6 +89,7 @@ private:
     QPushButton *m_duplicate = nullptr;
     QPushButton *m_new = nullptr;
     QPushButton *m_open = nullptr;
+    QPushButton *m_compare = nullptr;
     QPushButton *m_end = nullptr;
 };
 

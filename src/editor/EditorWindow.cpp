@@ -3,7 +3,6 @@
 #include "AboutDialog.h"
 #include "BebauungGrid.h"
 #include "BesiedelungGrid.h"
-#include "CalculationService.h"
 #include "CaptionButton.h"
 #include "DatasetRoutines.h"
 #include "DatasetHeading.h"
@@ -11,7 +10,6 @@
 #include "EvaluationPages.h"
 #include "FieldForm.h"
 #include "Help.h"
-#include "LockWait.h"
 #include "LineLengths.h"
 #include "LiveBalancePanel.h"
 #include "NumberEdit.h"
@@ -23,6 +21,7 @@
 #include "StartUpScreen.h"
 #include "TypedDatasetInput.h"
 #include "UserMessages.h"
+#include "WindowCalculation.h"
 #include "ZuvaError.h"
 #include "ZuvaLogo.h"
 
@@ -35,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -42,7 +42,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <exception>
 
 namespace zuva {
@@ -58,16 +57,6 @@ void makeBold(QWidget *widget)
     bold.setBold(true);
     widget->setFont(bold);
 }
-
-// The wait cursor for as long as a calculation runs, also when it fails.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -516,48 +505,14 @@ bool EditorWindow::calculate()
         return false;
     }
 
-    QString failure;
-    {
-        WaitCursor wait;
-        setEnabled(false);
-        m_status->setText(QStringLiteral("Berechnung läuft …"));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        // While another program holds the file the run waits for it, and the window says so.
-        LockWait lockWait;
-        lockWait.onWaiting = [this](std::chrono::milliseconds waited) {
-            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited).count();
-            if (seconds < 1)
-                return;
-            m_status->setText(QStringLiteral("Warte auf ein anderes Programm, das die Datenbank benutzt … (%1 s)")
-                                  .arg(seconds));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-        try {
-            CalculationService::calculate(m_user, *m_masterData, id, lockWait);
-        } catch (const std::exception &error) {
-            failure = QString::fromStdString(error.what());
-        }
-        QApplication::beep();
-        QApplication::beep();
-        try {
-            // The run wrote the reference year into the dataset.
-            m_record->load(id);
-            for (ChildGrid *grid : childGrids())
-                grid->showDataset(id);
-        } catch (const std::exception &error) {
-            if (failure.isEmpty())
-                failure = QString::fromStdString(error.what());
-        }
-        // The evaluation shows what the run left, also after a failure.
-        m_evaluation->refresh();
-        m_status->clear();
-        setEnabled(true);
-    }
-    if (!failure.isEmpty()) {
-        UserMessages::error(this, failure);
-        return false;
-    }
-    return true;
+    return WindowCalculation::run(*this, *m_status, m_user, *m_masterData, {id}, [this, id] {
+        // The evaluation shows what the run left, also when the dataset cannot be read again.
+        const auto refreshEvaluation = qScopeGuard([this] { m_evaluation->refresh(); });
+        // The run wrote the reference year into the dataset.
+        m_record->load(id);
+        for (ChildGrid *grid : childGrids())
+            grid->showDataset(id);
+    });
 }
 
 bool EditorWindow::openDataset()

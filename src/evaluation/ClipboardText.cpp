@@ -14,6 +14,14 @@ const QString LineEnd = QStringLiteral("\r\n");
 // A double carries 15 significant decimal digits for certain.
 constexpr int SignificantDigits = 15;
 
+QString snapshotLine(const std::vector<SnapshotCell> &cells)
+{
+    QStringList fields;
+    for (const SnapshotCell &cell : cells)
+        fields << (cell.decimals >= 0 && cell.value.isValid() ? ClipboardText::plainText(cell.value) : cell.text);
+    return fields.join(Tab) + LineEnd;
+}
+
 } // namespace
 
 QString ClipboardText::plainText(const QVariant &value)
@@ -49,17 +57,11 @@ QString ClipboardText::fromDataSet(const DataSet &dataSet)
 
 QString ClipboardText::fromSnapshot(const GridSnapshot &grid)
 {
-    const auto line = [](const std::vector<SnapshotCell> &cells) {
-        QStringList fields;
-        for (const SnapshotCell &cell : cells)
-            fields << (cell.decimals >= 0 && cell.value.isValid() ? plainText(cell.value) : cell.text);
-        return fields.join(Tab) + LineEnd;
-    };
-    QString text = line(grid.titles);
+    QString text = snapshotLine(grid.titles);
     for (const std::vector<SnapshotCell> &row : grid.rows)
-        text += line(row);
+        text += snapshotLine(row);
     if (!grid.footer.empty())
-        text += line(grid.footer);
+        text += snapshotLine(grid.footer);
     return text;
 }
 

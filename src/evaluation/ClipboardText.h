@@ -16,8 +16,8 @@ class ClipboardText
 {
 public:
     static QString fromDataSet(const DataSet &dataSet);
-    // The same for what a grid shows: its titles, then its rows (and footer), each number in its
-    // plain form, every other cell as shown.
+    // A grid as it shows: its column titles, then every row and the footer; a cell with a number
+    // behind its text gives that number in its plain form, any other cell its text.
     static QString fromSnapshot(const GridSnapshot &grid);
     static QString plainText(const QVariant &value);
 };

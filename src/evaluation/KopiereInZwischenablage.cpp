@@ -17,4 +17,12 @@ void KopiereInZwischenablage(const DataSet &dataSet)
     clipboard->setText(ClipboardText::fromDataSet(dataSet), QClipboard::Clipboard);
 }
 
+void KopiereInZwischenablage(const GridSnapshot &grid)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        throw ZuvaError("Die Zwischenablage steht nicht zur Verfügung.");
+    clipboard->setText(ClipboardText::fromSnapshot(grid), QClipboard::Clipboard);
+}
+
 } // namespace zuva

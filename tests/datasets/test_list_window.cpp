@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace zuva {
 
@@ -48,6 +49,10 @@ private slots:
     void closingTheListStoresWhatOpenEditorsHold();
     void closingTheListWaitsWhileAnEditorCannotStore();
     void everyControlHasAnAccessibleName();
+    void compareOpensTheRowsSelectedWithCtrlAndShift();
+    void compareWithOneRowSelectedTakesItsProject();
+    void compareRefusesMoreThanTwelve();
+    void compareIsDisabledUntilTheProgramHandsInAnOpener();
 
 private:
     void makeWindow();
@@ -57,6 +62,8 @@ private:
     void selectRow(int row) const;
     QString shownDescription(int row) const;
     DatasetEditor *showingEditor() const;
+    // Makes the window with an opener that records what "Vergleichen..." asks to compare.
+    void makeComparingWindow();
 
     std::unique_ptr<WindowTestStore> m_db;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -64,6 +71,7 @@ private:
     qint64 m_graz = 0;
     qint64 m_krems = 0;
     qint64 m_hartberg = 0;
+    std::vector<std::vector<qint64>> m_compared;
 };
 
 void TestListWindow::init()
@@ -84,6 +92,13 @@ void TestListWindow::makeWindow()
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     grid()->setFocus();
+}
+
+void TestListWindow::makeComparingWindow()
+{
+    makeWindow();
+    m_compared.clear();
+    m_window->setComparisonOpener([this](const std::vector<qint64> &ids) { m_compared.push_back(ids); });
 }
 
 void TestListWindow::cleanup()
@@ -407,6 +422,74 @@ void TestListWindow::everyControlHasAnAccessibleName()
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
     QCOMPARE(grid()->accessibleName(), QStringLiteral("Datensätze"));
+}
+
+void TestListWindow::compareOpensTheRowsSelectedWithCtrlAndShift()
+{
+    const qint64 fourth = m_db->addDataset(WindowTestStore::Graz, QStringLiteral("Graz"), QStringLiteral("Nordhang"));
+    makeComparingWindow();
+    const auto clickRow = [this](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect cell = grid()->visualRect(m_window->model().index(row, 3));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers, cell.center());
+    };
+    clickRow(3, {});
+    clickRow(0, Qt::ControlModifier);
+    click(QStringLiteral("Vergleichen..."));
+    clickRow(0, {});
+    clickRow(2, Qt::ShiftModifier);
+    click(QStringLiteral("Vergleichen..."));
+
+    QCOMPARE(m_compared.size(), std::size_t(2));
+    QCOMPARE(m_compared[0], (std::vector<qint64>{m_graz, fourth}));
+    QCOMPARE(m_compared[1], (std::vector<qint64>{m_graz, m_krems, m_hartberg}));
+    // Editing, duplicating and deleting still act on the row clicked last.
+    QCOMPARE(m_window->currentId(), m_hartberg);
+    QVERIFY(m_messages->errors().isEmpty());
+}
+
+void TestListWindow::compareWithOneRowSelectedTakesItsProject()
+{
+    const qint64 north = m_db->addDataset(WindowTestStore::Graz, QStringLiteral("Graz"), QStringLiteral("Nord 1"),
+                                          QStringLiteral("Nordstadt"));
+    const qint64 north2 = m_db->addDataset(WindowTestStore::Krems, QStringLiteral("Krems"), QStringLiteral("Nord 2"),
+                                           QStringLiteral("Nordstadt"));
+    makeComparingWindow();
+    QVERIFY(m_window->selectDataset(north2));
+    click(QStringLiteral("Vergleichen..."));
+    QVERIFY(m_window->selectDataset(m_krems));
+    click(QStringLiteral("Vergleichen..."));
+
+    QCOMPARE(m_compared.size(), std::size_t(2));
+    QCOMPARE(m_compared[0], (std::vector<qint64>{north, north2}));
+    QCOMPARE(m_compared[1], (std::vector<qint64>{m_krems}));
+}
+
+void TestListWindow::compareRefusesMoreThanTwelve()
+{
+    for (int i = 0; i < 10; ++i)
+        m_db->addDataset(WindowTestStore::Graz, QStringLiteral("Graz"), QStringLiteral("Teil %1").arg(i));
+    makeComparingWindow();
+    QTest::keyClick(grid(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_window->selectedIds().size(), std::size_t(13));
+    click(QStringLiteral("Vergleichen..."));
+
+    QVERIFY(m_compared.empty());
+    QCOMPARE(m_messages->errors(),
+             QStringList{QStringLiteral("Es sind 13 Datensätze ausgewählt; verglichen werden höchstens 12.")});
+    // Twelve are fine.
+    const QRect last = grid()->visualRect(m_window->model().index(12, 3));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, last.center());
+    click(QStringLiteral("Vergleichen..."));
+    QCOMPARE(m_compared.size(), std::size_t(1));
+    QCOMPARE(m_compared[0].size(), std::size_t(12));
+}
+
+void TestListWindow::compareIsDisabledUntilTheProgramHandsInAnOpener()
+{
+    makeWindow();
+    QVERIFY(!control(QStringLiteral("Vergleichen..."))->isEnabled());
+    m_window->setComparisonOpener([](const std::vector<qint64> &) {});
+    QVERIFY(control(QStringLiteral("Vergleichen..."))->isEnabled());
 }
 
 } // namespace zuva
