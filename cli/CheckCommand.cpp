@@ -25,7 +25,7 @@ bool integrityOk(SqlDatabase &db, const QString &label, CliOutput &output)
 // write-protected user database is checked all the same, by reading only.
 int runCheck(const CliArguments &arguments, CliOutput &output)
 {
-    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err), ZuvaStore::UserAccess::ReadOnlyIfProtected);
+    ZuvaStore store = openCliStore(arguments, output, ZuvaStore::UserAccess::ReadOnlyIfProtected);
     output.out << "Stammdatenbank: " << store.master().filePath() << '\n';
     output.out << "Benutzerdatenbank: " << store.user().filePath()
                << (store.userDatabaseCreated() ? QStringLiteral(" (neu angelegt)") : QString())
