@@ -228,6 +228,14 @@ QTextTable *insertFront(QTextDocument &document, const std::vector<Heading> &fou
     return table;
 }
 
+// Lays the whole document out afresh. After an edit the layout is redone lazily and in parts, and
+// with page breaks those parts can lose blocks that follow them; a fresh layout places every block.
+void relayout(QTextDocument &document)
+{
+    document.markContentsDirty(0, document.characterCount());
+    document.documentLayout()->documentSize();
+}
+
 // Writes the pages into the contents; returns whether any number changed.
 bool fillContents(QTextTable *table, const std::vector<int> &pages)
 {
@@ -249,7 +257,7 @@ bool fillContents(QTextTable *table, const std::vector<int> &pages)
 
 } // namespace
 
-QString writeManualPdf(const QString &markdown, const QString &title, const QString &version, const QString &pdfPath)
+int writeManualPdf(const QString &markdown, const QString &title, const QString &version, const QString &pdfPath)
 {
     QPdfWriter writer(pdfPath);
     writer.setResolution(Resolution);
@@ -261,6 +269,9 @@ QString writeManualPdf(const QString &markdown, const QString &title, const QStr
     document.documentLayout()->setPaintDevice(&writer);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
+    // No ligatures: "fl" and "fi" stay two letters, so that searching, copying and reading the PDF
+    // aloud find "Fläche" as it is written.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     document.setDefaultFont(font);
     document.setDocumentMargin(0);
     document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
@@ -284,6 +295,7 @@ QString writeManualPdf(const QString &markdown, const QString &title, const QStr
     };
     // The contents grow the front by whole pages; two rounds settle every number.
     for (int round = 0; round < 4; ++round) {
+        relayout(document);
         std::vector<int> pages;
         for (const Heading &heading : headings(document))
             if (heading.position > contents->lastPosition())
@@ -291,6 +303,7 @@ QString writeManualPdf(const QString &markdown, const QString &title, const QStr
         if (!fillContents(contents, pages))
             break;
     }
+    relayout(document);
 
     // Which chapter each page belongs to, for the header.
     const int pageCount = document.pageCount();
@@ -332,7 +345,7 @@ QString writeManualPdf(const QString &markdown, const QString &title, const QStr
     }
     if (!painter.end())
         throw ZuvaError(QStringLiteral("Die Datei „%1“ konnte nicht vollständig geschrieben werden.").arg(pdfPath).toStdString());
-    return document.toPlainText();
+    return pageCount;
 }
 
 } // namespace zuva

@@ -6,10 +6,9 @@ namespace zuva {
 
 // Lays the manual's Markdown out on A4 pages and writes it as PDF: a title page, a table of
 // contents with the page of every chapter and section, each chapter on a new page, the chapter's
-// title in the page header and "Seite n von m" in the footer. Returns the text of the whole
-// manual as the PDF shows it (table of contents included). Throws ZuvaError when the file
-// cannot be written.
-QString writeManualPdf(const QString &markdown, const QString &title, const QString &version,
+// title in the page header and "Seite n von m" in the footer. Returns the number of pages.
+// Throws ZuvaError when the file cannot be written.
+int writeManualPdf(const QString &markdown, const QString &title, const QString &version,
                        const QString &pdfPath);
 
 } // namespace zuva

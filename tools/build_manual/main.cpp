@@ -1,7 +1,7 @@
-// zuva-build-manual <Kapitelordner> <ZUVA_Master.db> <Version> <ZUVA_Handbuch.pdf> <Textdatei>: makes the
-// manual from the Markdown chapters (in the order of their file names) and the input reference
-// generated from the field table and the master's presets. The text file holds the manual's text
-// for the tests. Exit code 0 on success, 1 on an error, 2 on a wrong call.
+// zuva-build-manual <Kapitelordner> <ZUVA_Master.db> <Version> <ZUVA_Handbuch.pdf>: makes the manual
+// from the Markdown chapters (in the order of their file names) and the input reference generated
+// from the editor's field table and the master's presets. Exit code 0 on success, 1 on an error,
+// 2 on a wrong call.
 
 #include "InputReference.h"
 #include "ManualDocument.h"
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -47,9 +46,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 6) {
-        fail(QStringLiteral("Aufruf: zuva-build-manual <Kapitelordner> <ZUVA_Master.db> <Version> "
-                            "<ZUVA_Handbuch.pdf> <Textdatei>"));
+    if (arguments.size() != 5) {
+        fail(QStringLiteral("Aufruf: zuva-build-manual <Kapitelordner> <ZUVA_Master.db> <Version> <ZUVA_Handbuch.pdf>"));
         return 2;
     }
     try {
@@ -58,10 +56,8 @@ int main(int argc, char *argv[])
             zuva::SqlDatabase master(arguments.at(2), zuva::SqlDatabase::Mode::ReadOnly);
             markdown += zuva::inputReference(master);
         }
-        const QString text = zuva::writeManualPdf(markdown, QStringLiteral("ZUVA - Lumora"), arguments.at(3), arguments.at(4));
-        QSaveFile out(arguments.at(5));
-        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
-            throw zuva::ZuvaError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(arguments.at(5)).toStdString());
+        const int pages = zuva::writeManualPdf(markdown, QStringLiteral("ZUVA - Lumora"), arguments.at(3), arguments.at(4));
+        std::printf("%s: %d Seiten\n", arguments.at(4).toLocal8Bit().constData(), pages);
         return 0;
     } catch (const zuva::ZuvaError &error) {
         fail(QString::fromStdString(error.what()));
