@@ -16,7 +16,16 @@ fail() {
 }
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+program_pid=""
+cleanup() {
+  if [ -n "$program_pid" ]; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 # The unprivileged user below must reach everything in here.
 chmod 0755 "$work"
 
@@ -52,11 +61,11 @@ if [ "$(id -u)" -eq 0 ]; then
   run_as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 else
   chmod -R a-w "$root/usr/lib/zuva"
-  trap 'chmod -R u+w "$root" 2>/dev/null; rm -rf "$work"' EXIT
 fi
 
+# Each step of the chain execs the next, so the process started is the program itself.
 as_user() {
-  env -i PATH=/usr/bin:/bin HOME="$home" LC_ALL=C.UTF-8 "${run_as_user[@]}" /usr/bin/env "$@"
+  exec env -i PATH=/usr/bin:/bin HOME="$home" LC_ALL=C.UTF-8 "${run_as_user[@]}" /usr/bin/env "$@"
 }
 
 data="$home/.local/share/ZUVA"
@@ -83,7 +92,7 @@ grep -q "Grundsteuer" <<<"$exported" || fail "die Auswertung des Beispiels nennt
 home="$work/home2"
 mkdir -p "$home"
 [ "$(id -u)" -ne 0 ] || chown -R nobody "$home"
-as_user QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$home/daten" "$root/usr/bin/zuva" >"$work/zuva.log" 2>&1 &
+(as_user QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$home/daten" "$root/usr/bin/zuva") >"$work/zuva.log" 2>&1 &
 program_pid=$!
 for _ in $(seq 1 100); do
   [ -f "$home/daten/ZUVA/ZUVA_User.db" ] && break
@@ -94,6 +103,7 @@ running=0
 kill -0 "$program_pid" 2>/dev/null && running=1
 kill "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true
+program_pid=""
 [ "$running" -eq 1 ] || fail "zuva hat sich beendet: $(cat "$work/zuva.log")"
 [ -f "$home/daten/ZUVA/ZUVA_User.db" ] || fail "zuva hat keine Benutzerdatenbank in \$XDG_DATA_HOME/ZUVA angelegt: $(cat "$work/zuva.log")"
 
