@@ -262,6 +262,17 @@ void TestManual::pdfIsA4WithHeadersAndFooters()
                  qPrintable(QString::number(page)));
     }
     QVERIFY(m_pages.last().contains(QStringLiteral("ZUVA - Lumora – Handbuch Eingabereferenz")));
+    // A paragraph split by a page break is written on one page each line, not on both pages with
+    // the other page's lines merely clipped away: what a search or a screen reader finds in the
+    // PDF is each line once.
+    for (int page = 2; page < pages; ++page) {
+        QStringList lines = m_pages.at(page - 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // The header and the footer come after the page's content.
+        while (!lines.isEmpty() && (lines.last().startsWith(QStringLiteral("Seite ")) || lines.last().contains(QStringLiteral("– Handbuch"))))
+            lines.removeLast();
+        const QString next = m_pages.at(page).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(lines.isEmpty() || lines.last() != next, qPrintable(QStringLiteral("Seite %1: %2").arg(page).arg(next)));
+    }
 }
 
 void TestManual::helpButtonAndF1OpenItFromEveryWindow()

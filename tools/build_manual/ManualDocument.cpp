@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFont>
+#include <QFontInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -15,6 +16,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <cmath>
+#include <functional>
 #include <vector>
 
 namespace zuva {
@@ -142,15 +145,50 @@ void styleTables(QTextDocument &document)
     }
 }
 
-void breakBeforeChapters(QTextDocument &document)
+// A block of code (commands, file contents): Markdown's fenced or indented code, set in a fixed-pitch font.
+bool isCodeBlock(const QTextBlock &block)
+{
+    if (block.blockFormat().hasProperty(QTextFormat::BlockCodeFence) || block.blockFormat().nonBreakableLines())
+        return true;
+    // A table cell holding only a command is a cell, not a block of code.
+    if (QTextCursor(block).currentTable() != nullptr)
+        return false;
+    bool any = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!it.fragment().isValid())
+            continue;
+        if (!QFontInfo(it.fragment().charFormat().font()).fixedPitch())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// Chapters begin a new page; sections get some air above them; code blocks (commands) are set a
+// little smaller on a light background, so that a command line fits the page's width.
+void styleBlocks(QTextDocument &document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().headingLevel() != 1)
-            continue;
         QTextCursor cursor(block);
         QTextBlockFormat format;
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        format.setTopMargin(0);
+        const QTextBlockFormat current = block.blockFormat();
+        if (current.headingLevel() == 1) {
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            format.setTopMargin(0);
+            format.setBottomMargin(lp(2.5));
+        } else if (current.headingLevel() >= 2) {
+            format.setTopMargin(lp(current.headingLevel() == 2 ? 5 : 3));
+            format.setBottomMargin(lp(1.5));
+        } else if (isCodeBlock(block)) {
+            format.setBackground(QColor(0xf2, 0xf2, 0xf2));
+            format.setLeftMargin(lp(4));
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            QTextCharFormat smaller;
+            smaller.setFontPointSize(8.5);
+            cursor.mergeCharFormat(smaller);
+        } else {
+            continue;
+        }
         cursor.mergeBlockFormat(format);
     }
 }
@@ -236,6 +274,33 @@ void relayout(QTextDocument &document)
     document.documentLayout()->documentSize();
 }
 
+// Moves every paragraph that the layout split over two pages onto the next page, whole. Qt draws
+// a split paragraph on both pages and hides the part that does not belong there by clipping, but
+// the hidden lines stay in the PDF's text: a search, a copy or a screen reader would meet them
+// twice. Returns whether a paragraph was moved; the document must then be laid out again.
+bool keepParagraphsTogether(QTextDocument &document, double pageHeight)
+{
+    bool moved = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (layout == nullptr || layout->lineCount() < 2 || QTextCursor(block).currentTable() != nullptr)
+            continue;
+        const double top = layout->position().y() + layout->lineAt(0).y();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        const double bottom = layout->position().y() + last.y() + last.height();
+        const int firstPage = static_cast<int>((top + 2.0) / pageHeight);
+        const int lastPage = static_cast<int>((bottom - 2.0) / pageHeight);
+        const bool atPageTop = top - firstPage * pageHeight < 2.0;
+        if (firstPage == lastPage || atPageTop || bottom - top > pageHeight / 2)
+            continue;
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).mergeBlockFormat(format);
+        moved = true;
+    }
+    return moved;
+}
+
 // Writes the pages into the contents; returns whether any number changed.
 bool fillContents(QTextTable *table, const std::vector<int> &pages)
 {
@@ -277,9 +342,11 @@ int writeManualPdf(const QString &markdown, const QString &title, const QString 
     document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
     styleTables(document);
     shrinkCode(document);
-    breakBeforeChapters(document);
+    styleBlocks(document);
 
-    const QSizeF body(px(PageWidthMm - LeftMm - RightMm), px(PageHeightMm - TopMm - BottomMm));
+    // Whole device pixels: the layout keeps positions in fixed point, and a page height it cannot
+    // represent exactly lets a line at a page break overlap both pages.
+    const QSizeF body(std::floor(px(PageWidthMm - LeftMm - RightMm)), std::floor(px(PageHeightMm - TopMm - BottomMm)));
     document.setPageSize(body);
 
     const std::vector<Heading> chapterHeadings = headings(document);
@@ -294,8 +361,10 @@ int writeManualPdf(const QString &markdown, const QString &title, const QString 
         return static_cast<int>((top + 2.0) / body.height()) + 1;
     };
     // The contents grow the front by whole pages; two rounds settle every number.
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
         relayout(document);
+        for (int pass = 0; pass < 20 && keepParagraphsTogether(document, body.height()); ++pass)
+            relayout(document);
         std::vector<int> pages;
         for (const Heading &heading : headings(document))
             if (heading.position > contents->lastPosition())
@@ -325,7 +394,9 @@ int writeManualPdf(const QString &markdown, const QString &title, const QString 
         painter.save();
         painter.translate(px(LeftMm), px(TopMm) - (page - 1) * body.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, (page - 1) * body.height(), body.width(), body.height());
+        // Half a pixel inside the page: a line that begins exactly where the next page begins (or
+        // ends where this one begins) belongs to one page only and is not written into both.
+        context.clip = QRectF(0, (page - 1) * body.height() + 0.5, body.width(), body.height() - 1.0);
         context.palette.setColor(QPalette::Text, Qt::black);
         painter.setClipRect(context.clip);
         document.documentLayout()->draw(&painter, context);
