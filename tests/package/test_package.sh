@@ -63,9 +63,17 @@ else
   chmod -R a-w "$root/usr/lib/zuva"
 fi
 
+# A clean environment, but the sanitizers' settings of an instrumented build pass through.
+sanitizer_settings=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  if [ -n "${!name:-}" ]; then
+    sanitizer_settings+=("$name=${!name}")
+  fi
+done
+
 # Each step of the chain execs the next, so the process started is the program itself.
 as_user() {
-  exec env -i PATH=/usr/bin:/bin HOME="$home" LC_ALL=C.UTF-8 "${run_as_user[@]}" /usr/bin/env "$@"
+  exec env -i PATH=/usr/bin:/bin HOME="$home" LC_ALL=C.UTF-8 "${sanitizer_settings[@]}" "${run_as_user[@]}" /usr/bin/env "$@"
 }
 
 data="$home/.local/share/ZUVA"
