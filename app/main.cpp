@@ -1,6 +1,7 @@
 #include "ComparisonWindow.h"
 #include "DatasetListWindow.h"
 #include "EditorWindow.h"
+#include "Help.h"
 #include "LockWait.h"
 #include "NumberFormats.h"
 #include "Version.h"
@@ -55,6 +56,9 @@ int main(int argc, char *argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    // F1 opens the manual from every window.
+    zuva::installHelpKey();
+
     // While another program holds the user file (a backup, a zuva-cli run) the start waits for
     // it, and after a moment says so in a small window of its own.
     std::unique_ptr<QLabel> waitingNote;
@@ -75,7 +79,10 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<zuva::ZuvaStore> store;
     try {
-        store = std::make_unique<zuva::ZuvaStore>(zuva::ZuvaStore::programFolder(), startWait);
+        // An installed program keeps the user file in the user's data folder.
+        const QString programFolder = zuva::ZuvaStore::programFolder();
+        store = std::make_unique<zuva::ZuvaStore>(programFolder, zuva::ZuvaStore::userFolderFor(programFolder),
+                                                  startWait);
         waitingNote.reset();
         // Later statements wait the same time without the start's window; "Berechnen" shows
         // its waiting in the editor window.

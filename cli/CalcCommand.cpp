@@ -16,7 +16,7 @@ namespace zuva {
 // and the failed output is reported at the end.
 int runCalc(const CliArguments &arguments, CliOutput &output)
 {
-    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err));
+    ZuvaStore store = openCliStore(arguments, output);
     SqlMasterData master(store.master());
 
     std::vector<std::int64_t> ids(arguments.ids.begin(), arguments.ids.end());

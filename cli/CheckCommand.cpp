@@ -47,7 +47,7 @@ bool calculationTablesFilled(SqlDatabase &master, CliOutput &output)
 // the user database must be brought up to date; a write-protected one is checked by reading only.
 int runCheck(const CliArguments &arguments, CliOutput &output)
 {
-    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err), ZuvaStore::UserAccess::ReadOnlyIfProtected);
+    ZuvaStore store = openCliStore(arguments, output, ZuvaStore::UserAccess::ReadOnlyIfProtected);
     output.out << "Stammdatenbank: " << store.master().filePath() << '\n';
     output.out << "Benutzerdatenbank: " << store.user().filePath()
                << (store.userDatabaseCreated() ? QStringLiteral(" (neu angelegt)") : QString())

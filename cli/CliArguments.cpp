@@ -23,26 +23,28 @@ QString cliUsage()
 {
     return QStringLiteral(
         "Aufruf:\n"
-        "  zuva-cli calc   --dir ORDNER --id N [--id M ...]   Datensätze berechnen\n"
-        "  zuva-cli calc   --dir ORDNER --all                 alle Datensätze berechnen\n"
-        "  zuva-cli export --dir ORDNER --id N [--table Auswertung|bBvB|bWvB]\n"
-        "                                                     Zeilen eines Datensatzes als Tabulatortext ausgeben\n"
-        "  zuva-cli check  --dir ORDNER                       Datenbanken öffnen, aktualisieren und prüfen\n"
-        "  zuva-cli example --dir ORDNER                      Beispieldatensatz anlegen und berechnen\n"
-        "  zuva-cli figures --dir ORDNER --id N [--id M ...]|--all [--rate R] [--bearer NAME] [--by-year]\n"
-        "                                                     Kennzahlen (Barwert, Ausgleichsjahr, ...) als\n"
-        "                                                     Tabulatortext; R in Prozent mit Punkt (Vorgabe 3),\n"
-        "                                                     NAME: Gemeinde (Vorgabe), Gebührenpflichtige, Land,\n"
-        "                                                     sonstige oder \"keine Einschränkung\"\n"
-        "  zuva-cli sensitivity --dir ORDNER --id N [--step PROZENT] [--rate R] [--bearer NAME]\n"
-        "                   [--figure Barwert|Saldo]          jede Eingabe um PROZENT (Vorgabe 10, mit Punkt)\n"
-        "                                                     verringert und erhöht, Barwert (Vorgabe) oder\n"
-        "                                                     Saldo je Richtung als Tabulatortext, größte\n"
-        "                                                     Spanne zuerst; liest nur\n"
-        "  zuva-cli --help                                    diese Hilfe\n"
+        "  zuva-cli calc   [--dir ORDNER] --id N [--id M ...]   Datensätze berechnen\n"
+        "  zuva-cli calc   [--dir ORDNER] --all                 alle Datensätze berechnen\n"
+        "  zuva-cli export [--dir ORDNER] --id N [--table Auswertung|bBvB|bWvB]\n"
+        "                                                       Zeilen eines Datensatzes als Tabulatortext ausgeben\n"
+        "  zuva-cli check  [--dir ORDNER]                       Datenbanken öffnen, aktualisieren und prüfen\n"
+        "  zuva-cli example [--dir ORDNER]                      Beispieldatensatz anlegen und berechnen\n"
+        "  zuva-cli figures [--dir ORDNER] --id N [--id M ...]|--all [--rate R] [--bearer NAME] [--by-year]\n"
+        "                                                       Kennzahlen (Barwert, Ausgleichsjahr, ...) als\n"
+        "                                                       Tabulatortext; R in Prozent mit Punkt (Vorgabe 3),\n"
+        "                                                       NAME: Gemeinde (Vorgabe), Gebührenpflichtige, Land,\n"
+        "                                                       sonstige oder \"keine Einschränkung\"\n"
+        "  zuva-cli sensitivity [--dir ORDNER] --id N [--step PROZENT] [--rate R] [--bearer NAME]\n"
+        "                   [--figure Barwert|Saldo]            jede Eingabe um PROZENT (Vorgabe 10, mit Punkt)\n"
+        "                                                       verringert und erhöht, Barwert (Vorgabe) oder\n"
+        "                                                       Saldo je Richtung als Tabulatortext, größte\n"
+        "                                                       Spanne zuerst; liest nur\n"
+        "  zuva-cli --help                                      diese Hilfe\n"
         "Jeder Befehl nimmt --wait SEKUNDEN: so lange wird gewartet, während ein anderes Programm eine\n"
         "Datenbankdatei verwendet (Vorgabe 300).\n"
-        "ORDNER enthält ZUVA_Master.db und ZUVA_User.db.\n"
+        "ORDNER enthält ZUVA_Master.db und ZUVA_User.db. Ohne --dir gelten die Dateien des Programms:\n"
+        "ZUVA_Master.db im Programmordner, ZUVA_User.db daneben oder, wenn der Programmordner\n"
+        "schreibgeschützt ist, in $XDG_DATA_HOME/ZUVA (sonst ~/.local/share/ZUVA).\n"
         "Rückgabewert: 0 in Ordnung, 1 Fehler (gemeldet), 2 falscher Aufruf, 3 Datei von einem anderen\n"
         "Programm belegt.\n");
 }
@@ -172,10 +174,6 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
         }
     }
 
-    if (parsed.dir.isEmpty()) {
-        error = QStringLiteral("Die Option --dir fehlt.");
-        return std::nullopt;
-    }
     const bool figures = parsed.command == QLatin1String("figures");
     const bool sensitivity = parsed.command == QLatin1String("sensitivity");
     const bool wantsIds = parsed.command == QLatin1String("calc") || parsed.command == QLatin1String("export")

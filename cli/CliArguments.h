@@ -13,7 +13,7 @@ namespace zuva {
 struct CliArguments
 {
     QString command; // calc, export, check, example, figures, sensitivity
-    QString dir;
+    QString dir; // empty without --dir: the program's own database files
     std::vector<qint64> ids; // each ID once, in the order first given
     bool all = false;
     QString table = QStringLiteral("Auswertung");

@@ -2,6 +2,7 @@
 
 #include "CliArguments.h"
 #include "CliOutput.h"
+#include "ZuvaStore.h"
 
 namespace zuva {
 
@@ -10,6 +11,11 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;     // a failure the command reported (also a failed write of its output)
 inline constexpr int ExitUsage = 2;       // a wrong command line
 inline constexpr int ExitBusy = 3;        // another program held a database file longer than --wait
+
+// Opens the database files: both from --dir, or without it the master file from the program's
+// folder and the user file from where the program keeps it (ZuvaStore::userFolderFor).
+ZuvaStore openCliStore(const CliArguments &arguments, CliOutput &output,
+                       ZuvaStore::UserAccess access = ZuvaStore::UserAccess::ReadWrite);
 
 // Each command returns the process exit status.
 int runCalc(const CliArguments &arguments, CliOutput &output);

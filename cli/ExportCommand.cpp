@@ -28,7 +28,7 @@ QString exportText(const QVariant &value)
 int runExport(const CliArguments &arguments, CliOutput &output)
 {
     // Export only reads: a write-protected user database is exported all the same.
-    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err), ZuvaStore::UserAccess::ReadOnlyIfProtected);
+    ZuvaStore store = openCliStore(arguments, output, ZuvaStore::UserAccess::ReadOnlyIfProtected);
     const qint64 id = arguments.ids.front();
     if (store.user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA] WHERE [ID] = ?"), {id}).toLongLong() == 0)
         throw ZuvaError("Den Datensatz mit der ID " + std::to_string(id) + " gibt es nicht.");

@@ -51,7 +51,7 @@ std::vector<std::int64_t> datasetIds(const CliArguments &arguments, SqlDatabase 
 // Only reads.
 int runFigures(const CliArguments &arguments, CliOutput &output)
 {
-    ZuvaStore store(arguments.dir, cliLockWait(arguments, output.err), ZuvaStore::UserAccess::ReadOnlyIfProtected);
+    ZuvaStore store = openCliStore(arguments, output, ZuvaStore::UserAccess::ReadOnlyIfProtected);
     const QByteArray bearer = arguments.bearer.toUtf8();
     const std::string_view wahl(bearer.constData(), static_cast<std::size_t>(bearer.size()));
 

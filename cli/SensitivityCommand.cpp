@@ -25,12 +25,14 @@ QString optionalNumber(const std::optional<double> &value)
 // for reading only: nothing is written, no schema is upgraded.
 int runSensitivityCommand(const CliArguments &arguments, CliOutput &output)
 {
-    const QDir dir(arguments.dir);
+    // Without --dir the program's own files, the user file where the program keeps it.
+    const QString masterFolder = arguments.dir.isEmpty() ? ZuvaStore::programFolder() : arguments.dir;
+    const QString userFolder = arguments.dir.isEmpty() ? ZuvaStore::userFolderFor(masterFolder) : arguments.dir;
     const LockWait lockWait = cliLockWait(arguments, output.err);
-    SqlDatabase master(dir.filePath(QString::fromLatin1(ZuvaStore::MasterFileName)), SqlDatabase::Mode::ReadOnly,
-                       lockWait);
-    SqlDatabase user(dir.filePath(QString::fromLatin1(ZuvaStore::UserFileName)), SqlDatabase::Mode::ReadOnly,
-                     lockWait);
+    SqlDatabase master(QDir(masterFolder).filePath(QString::fromLatin1(ZuvaStore::MasterFileName)),
+                       SqlDatabase::Mode::ReadOnly, lockWait);
+    SqlDatabase user(QDir(userFolder).filePath(QString::fromLatin1(ZuvaStore::UserFileName)),
+                     SqlDatabase::Mode::ReadOnly, lockWait);
     DatasetInput dataset;
     {
         ReadSnapshot snapshot(user);

@@ -1,6 +1,7 @@
 #include "EditorWindow.h"
 
 #include "AboutDialog.h"
+#include "SqlDatabase.h"
 #include "BebauungGrid.h"
 #include "BesiedelungGrid.h"
 #include "CaptionButton.h"
@@ -387,6 +388,7 @@ QWidget *EditorWindow::createButtons()
 
     connect(about, &QPushButton::clicked, this, [this] {
         AboutDialog dialog(this);
+        dialog.showDatabaseFiles(m_user.filePath(), m_master.filePath());
         dialog.exec();
     });
     connect(help, &QPushButton::clicked, this, [this] { openManual(this); });

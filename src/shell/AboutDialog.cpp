@@ -3,6 +3,8 @@
 #include "SettlementPicture.h"
 #include "Version.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,6 +31,8 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     m_credits->setReadOnly(true);
     m_credits->setFixedWidth(PictureSize.width());
     m_credits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // File paths have no spaces to break at.
+    m_credits->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_credits->setMinimumHeight(fontMetrics().lineSpacing() * 13);
 
     m_version = new QLabel(versionText(), this);
@@ -52,6 +56,18 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_credits);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AboutDialog::showDatabaseFiles(const QString &userFile, const QString &masterFile)
+{
+    m_credits->setPlainText(creditsText() + QStringLiteral("\n\n") + databaseFilesText(userFile, masterFile));
+}
+
+QString AboutDialog::databaseFilesText(const QString &userFile, const QString &masterFile)
+{
+    return QStringLiteral("Benutzerdatenbank (Datensätze und Ergebnisse):\n%1\n\nStammdatenbank:\n%2")
+        .arg(QDir::toNativeSeparators(QFileInfo(userFile).absoluteFilePath()),
+             QDir::toNativeSeparators(QFileInfo(masterFile).absoluteFilePath()));
 }
 
 QString AboutDialog::versionText()

@@ -19,9 +19,13 @@ public:
 
     explicit AboutDialog(QWidget *parent = nullptr);
 
+    // Names the database files in use below the credits, so that a user finds the file to back up.
+    void showDatabaseFiles(const QString &userFile, const QString &masterFile);
+
     // "Version: " followed by the version of the build.
     static QString versionText();
     static QString creditsText();
+    static QString databaseFilesText(const QString &userFile, const QString &masterFile);
     static QPixmap picture(qreal devicePixelRatio = 0);
 
 private:

@@ -1,11 +1,13 @@
 #include "Help.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QUrl>
+#include <QWidget>
 
 namespace zuva {
 
@@ -13,7 +15,39 @@ namespace {
 
 const QString BoxTitle = QStringLiteral("Hilfe");
 
+// Sees every key press of the application before its widgets do: one place serves every window,
+// also those opened later, and no input field can swallow the key.
+class HelpKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress
+            || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::HelpContents))
+            return false;
+        QWidget *over = QApplication::activeWindow();
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            over = widget->window();
+        openManual(over);
+        return true;
+    }
+};
+
 } // namespace
+
+void installHelpKey()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    const QString name = QStringLiteral("zuvaHelpKey");
+    if (application == nullptr || application->findChild<QObject *>(name, Qt::FindDirectChildrenOnly) != nullptr)
+        return;
+    auto *filter = new HelpKeyFilter(application);
+    filter->setObjectName(name);
+    application->installEventFilter(filter);
+}
 
 QString manualPath()
 {

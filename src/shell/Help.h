@@ -16,6 +16,10 @@ QString manualPath();
 // `parent`; returns whether the viewer was started.
 bool openManual(QWidget *parent);
 
+// Makes F1 open the manual from every window of the application, dialogs included, over the
+// window that has the focus. Call once after the application object exists.
+void installHelpKey();
+
 // The texts of those two message boxes; both name the file.
 QString missingManualMessage(const QString &path);
 QString openFailedMessage(const QString &path);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace zuva {
 
@@ -14,14 +15,39 @@ QString ZuvaStore::programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString ZuvaStore::userFolderFor(const QString &programFolder)
+{
+    const QDir program(programFolder);
+    // A user file beside the program is used wherever it lies, writable or not: moving it
+    // silently would hide the user's datasets.
+    if (QFileInfo::exists(program.filePath(QString::fromLatin1(UserFileName)))
+        || QFileInfo(programFolder).isWritable())
+        return programFolder;
+    // GenericDataLocation honours XDG_DATA_HOME and falls back to ~/.local/share.
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = QDir(dataHome).filePath(QStringLiteral("ZUVA"));
+    if (dataHome.isEmpty() || !QDir().mkpath(folder))
+        throw ZuvaError(QStringLiteral("Der Programmordner „%1“ ist schreibgeschützt, und der Ordner für die "
+                                       "Benutzerdatenbank „%2“ kann nicht angelegt werden.")
+                            .arg(QDir::toNativeSeparators(programFolder), QDir::toNativeSeparators(folder))
+                            .toStdString());
+    return folder;
+}
+
 ZuvaStore::ZuvaStore(const QString &folder) : ZuvaStore(folder, LockWait()) {}
 
-ZuvaStore::ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess access) : m_folder(folder)
+ZuvaStore::ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess access)
+    : ZuvaStore(folder, folder, lockWait, access)
 {
-    const QDir dir(folder);
-    m_master = std::make_unique<SqlDatabase>(dir.filePath(QString::fromLatin1(MasterFileName)),
+}
+
+ZuvaStore::ZuvaStore(const QString &masterFolder, const QString &userFolder, const LockWait &lockWait,
+                     UserAccess access)
+    : m_folder(masterFolder)
+{
+    m_master = std::make_unique<SqlDatabase>(QDir(masterFolder).filePath(QString::fromLatin1(MasterFileName)),
                                              SqlDatabase::Mode::ReadOnly, lockWait);
-    const QString userPath = dir.filePath(QString::fromLatin1(UserFileName));
+    const QString userPath = QDir(userFolder).filePath(QString::fromLatin1(UserFileName));
     m_userCreated = !QFileInfo::exists(userPath);
     // A command that only reads opens a file it may write for writing all the same: reading takes
     // no lock that a writer holds either way (write-ahead logging lets readers in beside it), and

@@ -10,8 +10,9 @@
 
 namespace zuva {
 
-// The two database files of the program: ZUVA_Master.db (reference data, read-only) and
-// ZUVA_User.db (datasets and results), both in one folder, normally the program's own.
+// The two database files of the program: ZUVA_Master.db (reference data, read-only) in the
+// program's folder and ZUVA_User.db (datasets and results), normally beside it; an installed
+// program, whose folder the user cannot write, keeps the user file in the user's data folder.
 class ZuvaStore
 {
 public:
@@ -26,14 +27,24 @@ public:
     // The folder of the running program, whatever the working directory.
     static QString programFolder();
 
+    // The folder of the user file that belongs to the program in `programFolder`: that folder
+    // itself when it holds a ZUVA_User.db or the user may write there (a build tree, a copied
+    // folder); otherwise $XDG_DATA_HOME/ZUVA (normally ~/.local/share/ZUVA), created when
+    // missing. Throws ZuvaError when that folder cannot be created.
+    static QString userFolderFor(const QString &programFolder);
+
     // Opens the master file read-only, then opens (or creates) the user file and brings it up to
     // date (taking the write lock only when something is missing). Throws ZuvaError naming the file and the problem; nothing is overwritten. Both
     // connections wait for another program holding a file as `lockWait` says.
     explicit ZuvaStore(const QString &folder);
     ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess access = UserAccess::ReadWrite);
+    // The master file from `masterFolder`, the user file from `userFolder`.
+    ZuvaStore(const QString &masterFolder, const QString &userFolder, const LockWait &lockWait,
+              UserAccess access = UserAccess::ReadWrite);
 
     SqlDatabase &master() { return *m_master; }
     SqlDatabase &user() { return *m_user; }
+    // The folder of the master file.
     const QString &folder() const { return m_folder; }
     // What the upgrade changed when the user database was opened.
     const QStringList &upgradeChanges() const { return m_upgradeChanges; }

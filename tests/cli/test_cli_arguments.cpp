@@ -14,7 +14,7 @@ TEST(CliArgumentsTest, WrongCommandLinesAreRefused)
     const QStringList wrong[] = {
         {},
         {QStringLiteral("rechne")},
-        {QStringLiteral("calc"), QStringLiteral("--id"), QStringLiteral("3")},
+        {QStringLiteral("calc")},
         {QStringLiteral("calc"), QStringLiteral("--dir"), QStringLiteral("d")},
         {QStringLiteral("calc"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--all"), QStringLiteral("--id"), QStringLiteral("1")},
         {QStringLiteral("calc"), QStringLiteral("--dir"), QStringLiteral("d"), QStringLiteral("--id"), QStringLiteral("x")},
@@ -56,6 +56,14 @@ TEST(CliArgumentsTest, ValidCommandLines)
     EXPECT_EQ(exported->table, QStringLiteral("bWvB"));
     EXPECT_TRUE(parseCliArguments({QStringLiteral("calc"), QStringLiteral("--all"), QStringLiteral("--dir"), QStringLiteral("d")}, error));
     EXPECT_TRUE(parseCliArguments({QStringLiteral("check"), QStringLiteral("--dir"), QStringLiteral("d")}, error));
+    // Without --dir the program's own files are meant.
+    for (const QStringList &arguments : {QStringList{QStringLiteral("check")},
+                                         QStringList{QStringLiteral("calc"), QStringLiteral("--id"), QStringLiteral("3")},
+                                         QStringList{QStringLiteral("example")}}) {
+        const auto parsed = parseCliArguments(arguments, error);
+        ASSERT_TRUE(parsed) << error.toStdString();
+        EXPECT_TRUE(parsed->dir.isEmpty());
+    }
 }
 
 TEST(CliArgumentsTest, RepeatedIdsCountOnce)

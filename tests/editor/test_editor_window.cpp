@@ -7,7 +7,10 @@
 #include "Typing.h"
 #include "WindowTestStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -281,12 +284,18 @@ void TestEditorWindow::infoOpensTheAboutBox()
 {
     showDataset(m_graz);
     QString opened;
-    onNextModal([&opened](QWidget *modal) {
+    QString credits;
+    onNextModal([&opened, &credits](QWidget *modal) {
         opened = QString::fromLatin1(modal->metaObject()->className());
+        if (const auto *text = modal->findChild<QPlainTextEdit *>())
+            credits = text->toPlainText();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     QTest::mouseClick(button(QStringLiteral("Info...")), Qt::LeftButton);
     QCOMPARE(opened, QString::fromLatin1(AboutDialog::staticMetaObject.className()));
+    // The box names the user file in use, the one to back up.
+    const QString userFile = QFileInfo(m_db->store().user().filePath()).absoluteFilePath();
+    QVERIFY2(credits.contains(QDir::toNativeSeparators(userFile)), qPrintable(credits));
     QVERIFY(m_editor->isVisible());
 }
 
