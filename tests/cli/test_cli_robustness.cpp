@@ -487,7 +487,8 @@ TEST_F(CliRobustness, HelpRepeatedIdsAndLongArguments)
     const Result longId = cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"),
                                QString(100000, QLatin1Char('7')) + QLatin1Char('x')});
     EXPECT_EQ(longId.exitCode, 2);
-    EXPECT_LT(longId.err.size(), 2000);
+    // The message and the usage, not the argument of 100 001 characters.
+    EXPECT_LT(longId.err.size(), 5000);
     EXPECT_TRUE(longId.err.contains(QStringLiteral("(100001 Zeichen)"))) << longId.err.left(300).toStdString();
 }
 
