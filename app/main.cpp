@@ -81,8 +81,16 @@ int main(int argc, char *argv[])
     try {
         // An installed program keeps the user file in the user's data folder.
         const QString programFolder = zuva::ZuvaStore::programFolder();
+        // A write-protected user file (a backup, a read-only share) is opened for viewing.
         store = std::make_unique<zuva::ZuvaStore>(programFolder, zuva::ZuvaStore::userFolderFor(programFolder),
-                                                  startWait);
+                                                  startWait, zuva::ZuvaStore::UserAccess::ReadOnlyIfProtected);
+        if (store->userReadOnly() && !store->pendingUpgrade().isEmpty()) {
+            // The windows read the columns of the current version; an older file that cannot be
+            // brought up to date cannot be shown.
+            throw zuva::ZuvaError("Die Benutzerdatenbank " + store->user().filePath().toStdString()
+                                  + " ist schreibgeschützt und stammt von einer älteren Programmversion; sie kann "
+                                    "nicht aktualisiert werden. Bitte in einen beschreibbaren Ordner kopieren.");
+        }
         waitingNote.reset();
         // Later statements wait the same time without the start's window; "Berechnen" shows
         // its waiting in the editor window.
@@ -109,6 +117,8 @@ int main(int argc, char *argv[])
     window.setComparisonOpener([&user, &master, &window](const std::vector<qint64> &ids) {
         zuva::ComparisonWindow::openWindow(user, master, ids, &window);
     });
+    if (store->userReadOnly())
+        window.setReadOnly(user.filePath());
     window.show();
     return application.exec();
 }

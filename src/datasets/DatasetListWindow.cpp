@@ -9,6 +9,7 @@
 #include "ZuvaLogo.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -259,6 +260,23 @@ void DatasetListWindow::moveTo(int row)
     m_grid->scrollTo(target);
 }
 
+void DatasetListWindow::setReadOnly(const QString &userFilePath)
+{
+    m_readOnly = true;
+    setWindowTitle(QStringLiteral("ZUVA - Lumora: Datensatz wählen (schreibgeschützt)"));
+    auto *note = new QLabel(QStringLiteral("Die Benutzerdatenbank „%1“ ist schreibgeschützt: Datensätze können "
+                                           "angesehen, ausgewertet und verglichen, aber nicht geändert werden.")
+                                .arg(QDir::toNativeSeparators(userFilePath)),
+                            this);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setObjectName(QStringLiteral("Schreibschutz"));
+    note->setAccessibleName(QStringLiteral("Hinweis: schreibgeschützt"));
+    if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+        column->insertWidget(0, note);
+    updateActions();
+}
+
 void DatasetListWindow::updateActions()
 {
     const int rows = m_model->rowCount();
@@ -268,8 +286,9 @@ void DatasetListWindow::updateActions()
     m_prior->setEnabled(hasCurrent && row > 0);
     m_next->setEnabled(hasCurrent && row < rows - 1);
     m_last->setEnabled(hasCurrent && row < rows - 1);
-    m_delete->setEnabled(hasCurrent);
-    m_duplicate->setEnabled(hasCurrent);
+    m_delete->setEnabled(hasCurrent && !m_readOnly);
+    m_duplicate->setEnabled(hasCurrent && !m_readOnly);
+    m_new->setEnabled(!m_readOnly);
     m_open->setEnabled(hasCurrent);
     m_compare->setEnabled(m_comparisonOpener && m_grid->selectionModel()->hasSelection());
 }
@@ -347,6 +366,8 @@ void DatasetListWindow::openCurrent()
 
 void DatasetListWindow::duplicateCurrent()
 {
+    if (m_readOnly)
+        return;
     const qint64 id = currentId();
     if (id == 0)
         return;
@@ -359,6 +380,8 @@ void DatasetListWindow::duplicateCurrent()
 
 void DatasetListWindow::deleteCurrent()
 {
+    if (m_readOnly)
+        return;
     const qint64 id = currentId();
     if (id == 0)
         return;
@@ -380,6 +403,8 @@ void DatasetListWindow::deleteCurrent()
 
 void DatasetListWindow::newDataset()
 {
+    if (m_readOnly)
+        return;
     const qint64 before = currentId();
     const int row = m_grid->currentIndex().row();
     std::optional<qint64> created;

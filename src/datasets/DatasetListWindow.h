@@ -39,6 +39,13 @@ public:
     // "Vergleichen..." stays disabled until an opener is set.
     void setComparisonOpener(ComparisonOpener opener);
 
+    // The user database could only be opened for reading (a write-protected file or folder: a
+    // backup, a snapshot, a share mounted read-only): the title and a note above the list say so,
+    // and the buttons that would change datasets stay disabled. Viewing, evaluating and comparing
+    // work as usual.
+    void setReadOnly(const QString &userFilePath);
+    bool isReadOnly() const { return m_readOnly; }
+
     // The ID of the current row; 0 when the list is empty.
     qint64 currentId() const;
     // The IDs of the selected rows, in list order. Several rows are selected with Ctrl and Shift;
@@ -78,6 +85,7 @@ private:
     SqlDatabase &m_user;
     SqlDatabase &m_master;
     std::unique_ptr<EditorRegistry> m_editors;
+    bool m_readOnly = false;
     ComparisonOpener m_comparisonOpener;
     DatasetListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;

@@ -5,6 +5,7 @@
 #include "WindowTestStore.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -46,6 +47,7 @@ private slots:
     void duplicateMakesTheCopyCurrent();
     void errorOfALowerLayerIsShownAndTheListStaysUsable();
     void emptyListActionsDoNothing();
+    void writeProtectedStoreIsShownButNotChanged();
     void closingTheListStoresWhatOpenEditorsHold();
     void closingTheListWaitsWhileAnEditorCannotStore();
     void everyControlHasAnAccessibleName();
@@ -369,6 +371,31 @@ void TestListWindow::emptyListActionsDoNothing()
     QCOMPARE(m_db->datasetCount(), 0);
     QVERIFY(m_messages->questions().isEmpty());
     QVERIFY(m_messages->errors().isEmpty());
+}
+
+void TestListWindow::writeProtectedStoreIsShownButNotChanged()
+{
+    makeComparingWindow();
+    m_window->setReadOnly(QStringLiteral("/media/sicherung/ZUVA_User.db"));
+    QVERIFY(m_window->windowTitle().contains(QStringLiteral("schreibgeschützt")));
+    auto *note = m_window->findChild<QLabel *>(QStringLiteral("Schreibschutz"));
+    QVERIFY(note != nullptr);
+    QVERIFY(note->text().contains(QStringLiteral("/media/sicherung/ZUVA_User.db")));
+    QCOMPARE(m_window->model().rowCount(), 3);
+    for (const QString &name : {QStringLiteral("Datensatz duplizieren"), QStringLiteral("Datensatz löschen"),
+                                QStringLiteral("neuer Datensatz...")})
+        QVERIFY2(!control(name)->isEnabled(), qPrintable(name));
+    // Viewing and comparing stay.
+    QVERIFY(control(QStringLiteral("Datensatz bearbeiten"))->isEnabled());
+    QVERIFY(control(QStringLiteral("Vergleichen..."))->isEnabled());
+
+    // The keyboard's and the program's ways to change the list do nothing either.
+    QTest::keyClick(grid(), Qt::Key_Delete, Qt::ControlModifier);
+    m_window->duplicateCurrent();
+    m_window->deleteCurrent();
+    m_window->newDataset();
+    QCOMPARE(m_db->datasetCount(), 3);
+    QVERIFY(m_messages->questions().isEmpty());
 }
 
 void TestListWindow::closingTheListStoresWhatOpenEditorsHold()
