@@ -1,13 +1,14 @@
 #include "ComparisonWindow.h"
 
 #include "CaptionButton.h"
+#include "ChartOutput.h"
 #include "ComparisonModel.h"
 #include "ComparisonReader.h"
 #include "CsvExport.h"
 #include "FigureSettings.h"
 #include "GridPrintDialog.h"
-#include "Kostentraegerwahl.h"
 #include "KopiereInZwischenablage.h"
+#include "Kostentraegerwahl.h"
 #include "NumberEdit.h"
 #include "NumberFormats.h"
 #include "PrintOutput.h"
@@ -20,18 +21,14 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
-#include <QImage>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
@@ -49,7 +46,6 @@ namespace zuva {
 namespace {
 
 // Pictures are saved at twice the size of the chart on screen, sharp enough for a report.
-constexpr int PictureScale = 2;
 // A dataset column never grows wider than this (pixels); its title is broken into lines instead.
 constexpr int WidestColumn = 230;
 // From this many lines on, the chart's legend names them by their IDs alone.
@@ -580,57 +576,16 @@ void ComparisonWindow::saveCsv()
     }
 }
 
-void ComparisonWindow::renderChart(QPainter &painter, const QRectF &target)
-{
-    // A choice just made has its axes and lines laid out by posted events; the picture must show
-    // them as the screen will.
-    QCoreApplication::sendPostedEvents();
-    m_chartView->render(&painter, target, m_chartView->viewport()->rect(), Qt::KeepAspectRatio);
-}
-
 void ComparisonWindow::printChart()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(QStringLiteral("Vergleich: kumulierter Saldo"));
-    printer.setCreator(QStringLiteral("ZUVA - Lumora"));
-    if (PrintOutput::printerInstalled()) {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    } else if (!PrintOutput::choosePdfFile(printer, this, fileStem() + QStringLiteral("_Grafik.pdf"))) {
-        return;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        UserMessages::error(this, printer.outputFileName().isEmpty()
-                                      ? QStringLiteral("Der Drucker „%1“ kann nicht angesprochen werden.").arg(printer.printerName())
-                                      : QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.")
-                                            .arg(QDir::toNativeSeparators(printer.outputFileName())));
-        return;
-    }
-    renderChart(painter, QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()));
-    painter.end();
+    ChartOutput::print(*m_chartView, this, QStringLiteral("Vergleich: kumulierter Saldo"),
+                       fileStem() + QStringLiteral("_Grafik.pdf"));
 }
 
 void ComparisonWindow::savePicture()
 {
-    QString path = PrintOutput::chooseSaveFile(this, QStringLiteral("Grafik als PNG-Bild speichern"),
-                                               PrintOutput::suggestedPath(fileStem() + QStringLiteral("_Grafik.png")),
-                                               QStringLiteral("PNG-Bilder (*.png)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        path += QLatin1String(".png");
-    QImage picture(m_chartView->size() * PictureScale, QImage::Format_ARGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderChart(painter, QRectF(picture.rect()));
-    painter.end();
-    if (!picture.save(path, "PNG"))
-        UserMessages::error(this, QStringLiteral("Das Bild kann nicht in die Datei „%1“ geschrieben werden.")
-                                      .arg(QDir::toNativeSeparators(path)));
+    ChartOutput::savePicture(*m_chartView, this, QStringLiteral("Grafik als PNG-Bild speichern"),
+                             fileStem() + QStringLiteral("_Grafik.png"));
 }
 
 } // namespace zuva

@@ -12,7 +12,6 @@ class QLabel;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
-class QPainter;
 class QPushButton;
 class QRectF;
 class QTableView;
@@ -65,7 +64,6 @@ private:
     void showFigures();
     void drawChart();
     void updateNotice();
-    void renderChart(QPainter &painter, const QRectF &target);
     void fitColumns();
     QString fileStem() const;
 

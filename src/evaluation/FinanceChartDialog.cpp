@@ -1,5 +1,7 @@
 #include "FinanceChartDialog.h"
 
+#include "ChartOutput.h"
+
 #include "CaptionButton.h"
 #include "PrintOutput.h"
 #include "UserMessages.h"
@@ -11,13 +13,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValueAxis>
@@ -32,7 +30,6 @@ namespace zuva {
 namespace {
 
 // Pictures are saved at twice the size of the chart on screen, sharp enough for a report.
-constexpr int PictureScale = 2;
 
 } // namespace
 
@@ -170,58 +167,16 @@ void FinanceChartDialog::zeigeGruppierung()
         UserMessages::error(this, chartData.error);
 }
 
-void FinanceChartDialog::render(QPainter &painter, const QRectF &target)
-{
-    // A grouping just chosen has its axes and bars laid out by posted events; the picture must
-    // show them as the screen will.
-    QCoreApplication::sendPostedEvents();
-    m_view->render(&painter, target, m_view->viewport()->rect(), Qt::KeepAspectRatio);
-}
-
 void FinanceChartDialog::drucken()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(QStringLiteral("Grafik: Auswertung Finanz"));
-    printer.setCreator(QStringLiteral("ZUVA - Lumora"));
-    if (PrintOutput::printerInstalled()) {
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    } else if (!PrintOutput::choosePdfFile(printer, this, QStringLiteral("ZUVA_%1_Grafik.pdf").arg(m_zuva))) {
-        return;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        UserMessages::error(this, printer.outputFileName().isEmpty()
-                                      ? QStringLiteral("Der Drucker „%1“ kann nicht angesprochen werden.").arg(printer.printerName())
-                                      : QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.")
-                                            .arg(QDir::toNativeSeparators(printer.outputFileName())));
-        return;
-    }
-    // The painter's origin is the top left corner of the printable area.
-    render(painter, QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size()));
-    painter.end();
+    ChartOutput::print(*m_view, this, QStringLiteral("Grafik: Auswertung Finanz"),
+                       QStringLiteral("ZUVA_%1_Grafik.pdf").arg(m_zuva));
 }
 
 void FinanceChartDialog::bildSpeichern()
 {
-    QString path = PrintOutput::chooseSaveFile(this, QStringLiteral("Grafik als PNG-Bild speichern"),
-                                               PrintOutput::suggestedPath(QStringLiteral("ZUVA_%1_Grafik.png").arg(m_zuva)),
-                                               QStringLiteral("PNG-Bilder (*.png)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        path += QLatin1String(".png");
-    QImage picture(m_view->size() * PictureScale, QImage::Format_ARGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    render(painter, QRectF(picture.rect()));
-    painter.end();
-    if (!picture.save(path, "PNG"))
-        UserMessages::error(this, QStringLiteral("Das Bild kann nicht in die Datei „%1“ geschrieben werden.")
-                                      .arg(QDir::toNativeSeparators(path)));
+    ChartOutput::savePicture(*m_view, this, QStringLiteral("Grafik als PNG-Bild speichern"),
+                             QStringLiteral("ZUVA_%1_Grafik.png").arg(m_zuva));
 }
 
 } // namespace zuva

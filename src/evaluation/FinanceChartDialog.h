@@ -42,8 +42,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void render(QPainter &painter, const QRectF &target);
-
     SqlDatabase &m_user;
     qint64 m_zuva;
     ChartValue m_value;

@@ -1,6 +1,7 @@
 #include "SensitivityWindow.h"
 
 #include "CaptionButton.h"
+#include "ChartOutput.h"
 #include "ClipboardText.h"
 #include "CsvExport.h"
 #include "DecisionFigures.h"
@@ -21,14 +22,12 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -46,7 +45,6 @@ namespace zuva {
 namespace {
 
 // A saved picture has twice the pixels of the screen, sharp enough for a report.
-constexpr int PictureScale = 2;
 
 // A caption as a chart's row label: without its closing ':'.
 QString label(const QString &caption)
@@ -364,23 +362,8 @@ void SensitivityWindow::saveCsv()
 
 void SensitivityWindow::savePicture()
 {
-    QString path = PrintOutput::chooseSaveFile(
-        this, QStringLiteral("Diagramm als PNG-Bild speichern"),
-        PrintOutput::suggestedPath(QStringLiteral("ZUVA_%1_Sensitivitaet.png").arg(m_heading.id)),
-        QStringLiteral("PNG-Bilder (*.png)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        path += QLatin1String(".png");
-    QImage picture(m_chartView->size() * PictureScale, QImage::Format_ARGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    m_chartView->render(&painter, QRectF(picture.rect()));
-    painter.end();
-    if (!picture.save(path, "PNG"))
-        UserMessages::error(this, QStringLiteral("Das Bild kann nicht in die Datei „%1“ geschrieben werden.")
-                                      .arg(QDir::toNativeSeparators(path)));
+    ChartOutput::savePicture(*m_chartView, this, QStringLiteral("Diagramm als PNG-Bild speichern"),
+                             QStringLiteral("ZUVA_%1_Sensitivitaet.png").arg(m_heading.id));
 }
 
 void SensitivityWindow::reportError(const std::exception &error)
