@@ -74,7 +74,10 @@ MunicipalityChooser::MunicipalityChooser(SqlDatabase &master, QWidget *parent)
         } catch (const ZuvaError &error) {
             // A failed search leaves the grid empty; the user may type on or cancel.
             m_ok->setEnabled(false);
-            QMessageBox::warning(this, Caption, QString::fromStdString(error.what()));
+            // Plain text: the search text may contain anything.
+            QMessageBox box(QMessageBox::Warning, Caption, QString::fromStdString(error.what()), QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
         }
     });
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {

@@ -67,15 +67,27 @@ QString openFailedMessage(const QString &path)
         .arg(QString::fromLatin1(ManualFileName), QDir::toNativeSeparators(path));
 }
 
+namespace {
+
+// Plain text: a folder name is shown as it is, whatever it contains.
+void warn(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, BoxTitle, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
 bool openManual(QWidget *parent)
 {
     const QString path = manualPath();
     if (!QFileInfo(path).isFile()) {
-        QMessageBox::warning(parent, BoxTitle, missingManualMessage(path));
+        warn(parent, missingManualMessage(path));
         return false;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        QMessageBox::warning(parent, BoxTitle, openFailedMessage(path));
+        warn(parent, openFailedMessage(path));
         return false;
     }
     return true;
