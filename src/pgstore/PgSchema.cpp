@@ -89,6 +89,11 @@ QString postgresCreateSql(const TableLayout &table)
             part += QStringLiteral(" DEFAULT 0");
         parts << part;
     }
+    // SQLite numbers the rows of a table without key in the order they were written (rowid), and
+    // the program reads results in that order (sums of doubles depend on it). A server table keeps
+    // no order, so it gets the same hidden row number, last, under the same name.
+    if (!table.hasIdentity)
+        parts << QStringLiteral("%1 bigint GENERATED ALWAYS AS IDENTITY").arg(quoted(QString::fromLatin1(RowOrderColumn)));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), parts.join(QStringLiteral(", ")));
 }
 

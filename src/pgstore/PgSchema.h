@@ -13,6 +13,10 @@ class PgConnection;
 // integers (bigint), DOUBLE the same IEEE doubles (double precision).
 QString postgresType(const char *sqliteType);
 
+// The row number of a table without ID on the server, like SQLite's rowid: the order the rows were
+// written in. Never copied; every program statement that orders by rowid runs on both.
+inline constexpr const char *RowOrderColumn = "rowid";
+
 // CREATE TABLE of a user table on PostgreSQL, from the same description as the SQLite file: quoted
 // names exactly as written (umlauts included), ID an identity column that still takes given values.
 QString postgresCreateSql(const TableLayout &table);
