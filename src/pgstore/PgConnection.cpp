@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace zuva {
@@ -48,16 +49,22 @@ PgConnection::PgConnection(const QString &connection, std::chrono::milliseconds 
     if (const std::optional<QString> problem = connectionProblem(connection))
         throw ZuvaError(problem->toStdString());
     const QByteArray conninfo = connection.toUtf8();
+    // Each attempt gives up after a few seconds (libpq would wait for an unanswered TCP connection
+    // without end); the user's own connect_timeout, coming later, wins.
+    const QByteArray attemptSeconds = QByteArray::number(
+        std::clamp<qint64>(std::chrono::duration_cast<std::chrono::seconds>(wait).count(), 2, 30));
+    const char *const keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char *const values[] = {attemptSeconds.constData(), conninfo.constData(), nullptr};
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        m_conn = PQconnectdb(conninfo.constData());
+        m_conn = PQconnectdbParams(keywords, values, 1);
         if (PQstatus(m_conn) == CONNECTION_OK)
             break;
         const QString failure = serverText(PQerrorMessage(m_conn));
         PQfinish(m_conn);
         m_conn = nullptr;
         // A server that answers but refuses this login or database will not change its mind.
-        const PGPing ping = PQping(conninfo.constData());
+        const PGPing ping = PQpingParams(keywords, values, 1);
         if (ping == PQPING_OK || ping == PQPING_NO_ATTEMPT)
             throw ZuvaError(QStringLiteral("Die Verbindung zum Datenbankserver (%1) ist gescheitert: %2")
                                 .arg(m_description, failure)
