@@ -4,6 +4,7 @@
 #include "PgSchema.h"
 #include "ReadSnapshot.h"
 #include "SqlDatabase.h"
+#include "StorageError.h"
 #include "UserSchema.h"
 #include "WriteTransaction.h"
 #include "ZuvaStore.h"
@@ -59,7 +60,23 @@ public:
             throw ZuvaError(QStringLiteral("Den Zielordner „%1“ gibt es nicht.").arg(QDir::toNativeSeparators(folder)).toStdString());
         LockWait lockWait;
         lockWait.limit = wait;
-        m_db = std::make_unique<SqlDatabase>(m_path, SqlDatabase::Mode::ReadWrite, lockWait);
+        try {
+            m_db = std::make_unique<SqlDatabase>(m_path, SqlDatabase::Mode::ReadWrite, lockWait);
+        } catch (const StorageError &error) {
+            // A source on read-only media (a backup, a snapshot) is read as it is, if it is up to date.
+            const bool protectedFile =
+                error.kind() == StorageError::Kind::ReadOnly || error.kind() == StorageError::Kind::ReadOnlyFolder;
+            if (target || !protectedFile)
+                throw;
+            m_db = std::make_unique<SqlDatabase>(m_path, SqlDatabase::Mode::ReadOnly, lockWait);
+            if (!UserSchema::pending(*m_db).isEmpty())
+                throw ZuvaError(QStringLiteral("Die Benutzerdatenbank „%1“ ist schreibgeschützt und hat den Aufbau einer "
+                                               "älteren Version. Bitte eine beschreibbare Kopie mit zuva-cli check "
+                                               "aktualisieren und diese kopieren.")
+                                    .arg(QDir::toNativeSeparators(m_path))
+                                    .toStdString());
+            return;
+        }
         UserSchema::ensure(*m_db);
     }
 

@@ -1,6 +1,7 @@
 #include "CliArguments.h"
 #include "PgTestDatabase.h"
 #include "StoreFixture.h"
+#include "WriteProtection.h"
 
 #include <QProcess>
 #include <QSqlRecord>
@@ -104,6 +105,23 @@ TEST_F(CliCopy, PasswordInTheAddressIsRefusedWithoutShowingIt)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("~/.pgpass"))) << result.err.toStdString();
     EXPECT_FALSE(result.err.contains(QStringLiteral("geheim"))) << result.err.toStdString();
+}
+
+// A backup on read-only media is copied as it is; nothing is written into it.
+TEST_F(CliCopy, WriteProtectedSourceIsRead)
+{
+    addDataset(QStringLiteral("Nord"));
+    ASSERT_EQ(cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--all")}).exitCode, 0);
+    const QStringList expected = rows(path("ZUVA_User.db"));
+    const WriteProtection protection(path("ZUVA_User.db"));
+    if (!protection.active())
+        GTEST_SKIP() << "Diese Datei lässt sich hier nicht schreibschützen.";
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    const Result copied = cli({QStringLiteral("copy"), QStringLiteral("--from"), folder(), QStringLiteral("--to"),
+                               target.path()});
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    EXPECT_EQ(rows(target.filePath(QStringLiteral("ZUVA_User.db"))), expected);
 }
 
 // A calculated store to the server and back into a new folder: the same rows to the last bit;
