@@ -39,6 +39,12 @@ QString cliUsage()
         "                                                       verringert und erhöht, Barwert (Vorgabe) oder\n"
         "                                                       Saldo je Richtung als Tabulatortext, größte\n"
         "                                                       Spanne zuerst; liest nur\n"
+        "  zuva-cli copy --from ORT --to ORT [--replace]        alle Datensätze mit Ergebnissen und die\n"
+        "                                                       Gemeindeprognose von einem Speicher in einen\n"
+        "                                                       anderen kopieren; ORT ist ein Ordner mit\n"
+        "                                                       ZUVA_User.db oder ein PostgreSQL-Server\n"
+        "                                                       (postgresql://… oder \"host=… dbname=…\", ohne\n"
+        "                                                       Passwort); --replace ersetzt ein Ziel mit Daten\n"
         "  zuva-cli --help                                      diese Hilfe\n"
         "Jeder Befehl nimmt --wait SEKUNDEN: so lange wird gewartet, während ein anderes Programm eine\n"
         "Datenbankdatei verwendet (Vorgabe 300).\n"
@@ -46,7 +52,7 @@ QString cliUsage()
         "ZUVA_Master.db im Programmordner, ZUVA_User.db daneben oder, wenn der Programmordner\n"
         "schreibgeschützt ist, in $XDG_DATA_HOME/ZUVA (sonst ~/.local/share/ZUVA).\n"
         "Rückgabewert: 0 in Ordnung, 1 Fehler (gemeldet), 2 falscher Aufruf, 3 Datei von einem anderen\n"
-        "Programm belegt.\n");
+        "Programm belegt (bei copy auch: Datenbankserver belegt oder nicht erreichbar).\n");
 }
 
 std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QString &error)
@@ -65,7 +71,7 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
     parsed.command = arguments.first();
     static const QStringList commands = {QStringLiteral("calc"), QStringLiteral("export"), QStringLiteral("check"),
                                          QStringLiteral("example"), QStringLiteral("figures"),
-                                         QStringLiteral("sensitivity")};
+                                         QStringLiteral("sensitivity"), QStringLiteral("copy")};
     if (!commands.contains(parsed.command)) {
         error = QStringLiteral("Unbekannter Befehl %1.").arg(shown(parsed.command));
         return std::nullopt;
@@ -75,6 +81,7 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
     bool figureOptionGiven = false;   // --rate, --bearer
     bool byYearGiven = false;
     bool sensitivityOptionGiven = false; // --step, --figure
+    bool copyOptionGiven = false; // --from, --to, --replace
     for (int i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
         const auto valueOf = [&](QString &value) {
@@ -156,6 +163,13 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
                 return std::nullopt;
             }
             sensitivityOptionGiven = true;
+        } else if (option == QLatin1String("--from") || option == QLatin1String("--to")) {
+            if (!valueOf(option == QLatin1String("--from") ? parsed.from : parsed.to))
+                return std::nullopt;
+            copyOptionGiven = true;
+        } else if (option == QLatin1String("--replace")) {
+            parsed.replace = true;
+            copyOptionGiven = true;
         } else if (option == QLatin1String("--wait")) {
             QString text;
             if (!valueOf(text))
@@ -203,6 +217,21 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
     if (sensitivity && (parsed.all || parsed.ids.size() != 1)) {
         error = QStringLiteral("sensitivity braucht genau eine --id.");
         return std::nullopt;
+    }
+    const bool copy = parsed.command == QLatin1String("copy");
+    if (copyOptionGiven && !copy) {
+        error = QStringLiteral("Die Optionen --from, --to und --replace gelten nur für copy.");
+        return std::nullopt;
+    }
+    if (copy) {
+        if (parsed.from.isEmpty() || parsed.to.isEmpty()) {
+            error = QStringLiteral("copy braucht --from und --to.");
+            return std::nullopt;
+        }
+        if (!parsed.dir.isEmpty()) {
+            error = QStringLiteral("copy nimmt statt --dir die Orte --from und --to.");
+            return std::nullopt;
+        }
     }
     if (parsed.command == QLatin1String("export")) {
         if (parsed.all || parsed.ids.size() != 1) {

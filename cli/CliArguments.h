@@ -12,7 +12,7 @@ namespace zuva {
 // The parsed command line of zuva-cli.
 struct CliArguments
 {
-    QString command; // calc, export, check, example, figures, sensitivity
+    QString command; // calc, export, check, example, figures, sensitivity, copy
     QString dir; // empty without --dir: the program's own database files
     std::vector<qint64> ids; // each ID once, in the order first given
     bool all = false;
@@ -28,6 +28,11 @@ struct CliArguments
     // The sensitivity: the step in percent of each value, and the figure (Barwert or Saldo).
     double step = 10.0;
     QString figure = QStringLiteral("Barwert");
+    // The copy between stores: each a folder with ZUVA_User.db or a PostgreSQL server, and whether
+    // a target that holds data is replaced.
+    QString from;
+    QString to;
+    bool replace = false;
 };
 
 // The longest wait --wait accepts: a day.

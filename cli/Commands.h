@@ -10,7 +10,8 @@ namespace zuva {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;     // a failure the command reported (also a failed write of its output)
 inline constexpr int ExitUsage = 2;       // a wrong command line
-inline constexpr int ExitBusy = 3;        // another program held a database file longer than --wait
+inline constexpr int ExitBusy = 3;        // another program held a database file (or a server was busy or
+                                          // unreachable) longer than --wait
 
 // Opens the database files: both from --dir, or without it the master file from the program's
 // folder and the user file from where the program keeps it (ZuvaStore::userFolderFor).
@@ -24,5 +25,6 @@ int runCheck(const CliArguments &arguments, CliOutput &output);
 int runExample(const CliArguments &arguments, CliOutput &output);
 int runFigures(const CliArguments &arguments, CliOutput &output);
 int runSensitivityCommand(const CliArguments &arguments, CliOutput &output);
+int runCopy(const CliArguments &arguments, CliOutput &output);
 
 } // namespace zuva

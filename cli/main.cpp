@@ -26,6 +26,8 @@ int runCommand(const zuva::CliArguments &arguments, zuva::CliOutput &output)
         return zuva::runFigures(arguments, output);
     if (arguments.command == QLatin1String("sensitivity"))
         return zuva::runSensitivityCommand(arguments, output);
+    if (arguments.command == QLatin1String("copy"))
+        return zuva::runCopy(arguments, output);
     return zuva::runExample(arguments, output);
 }
 

@@ -12,6 +12,8 @@ packages=(
   fonts-dejavu-core poppler-utils
   # Qt's own dialogs (file, font, printer) in the user's language.
   qt6-translations-l10n
+  # The shared store of an office: libpq to talk to PostgreSQL, and a server for the throwaway test cluster.
+  libpq-dev postgresql
 )
 
 missing=()

@@ -8,6 +8,20 @@ cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 
+# A throwaway PostgreSQL cluster for the tests of the shared store, under /tmp (its unprivileged user may
+# not be able to enter the repository), removed on every exit. Both test runs share it. Without it those
+# tests skip and say why.
+pg_parent="$(mktemp -d /tmp/zuva-pg.XXXXXX)"
+chmod 711 "$pg_parent"
+trap './scripts/pg-test-cluster.sh stop "$pg_parent/cluster"; rm -rf "$pg_parent"' EXIT
+if ZUVA_TEST_PG="$(./scripts/pg-test-cluster.sh start "$pg_parent/cluster")"; then
+  export ZUVA_TEST_PG
+  echo "PostgreSQL für die Tests: $ZUVA_TEST_PG"
+else
+  unset ZUVA_TEST_PG
+  echo "WARNUNG: Der PostgreSQL-Testserver ließ sich nicht starten; die Tests des gemeinsamen Speichers werden übersprungen." >&2
+fi
+
 echo "== Build with warnings as errors =="
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUVA_WERROR=ON >/dev/null
 cmake --build build-test -j "$jobs"

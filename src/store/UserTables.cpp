@@ -138,54 +138,97 @@ const std::vector<ColumnDef> &zuvaUpgradeColumns()
     return columns;
 }
 
+const std::vector<TableLayout> &userTableLayouts()
+{
+    // Child rows reach their dataset through ZUVA; deleting a dataset deletes them in the same
+    // transaction (explicitly, since databases made by other tools carry no foreign keys).
+    static const std::vector<TableLayout> tables = {
+        {QStringLiteral("ZUVA"), true, zuvaColumns(), true},
+        {QStringLiteral("Bebauung"),
+         true,
+         {{"ZUVA", "INTEGER"}, {"bbTyp", "TEXT"}, {"bbBauklasse", "TEXT"}, {"bbAnteil", "INTEGER"}},
+         false},
+        {QStringLiteral("Besiedelung"),
+         true,
+         {{"ZUVA", "INTEGER"},
+          {"Jahr", "INTEGER"},
+          {"EFHg", "DOUBLE"},
+          {"EFHk", "DOUBLE"},
+          {"RHg", "DOUBLE"},
+          {"RHk", "DOUBLE"},
+          {"GWB", "DOUBLE"}},
+         false},
+        {QStringLiteral("Sonderausgaben"),
+         false,
+         {{"ZUVA", "INTEGER"},
+          {"Jahr", "INTEGER"},
+          {"Typ", "TEXT"},
+          {"Bezeichnung", "TEXT"},
+          {"Kostenträger", "TEXT"},
+          {"Ausgabe", "DOUBLE"}},
+         false},
+        {QStringLiteral("Auswertung"),
+         false,
+         {{"ZUVA", "INTEGER"},
+          {"Jahr", "INTEGER"},
+          {"Typ", "TEXT"},
+          {"Bezeichnung", "TEXT"},
+          {"Kostenträger", "TEXT"},
+          {"Einnahme", "DOUBLE"},
+          {"Ausgabe", "DOUBLE"}},
+         false},
+        {QStringLiteral("bBvB"),
+         false,
+         {{"ZUVA", "INTEGER"}, {"Alter", "INTEGER"}, {"Jahr", "INTEGER"}, {"Bewohner", "DOUBLE"}},
+         false},
+        {QStringLiteral("gBvB"),
+         false,
+         {{"PG", "INTEGER"}, {"Alter", "INTEGER"}, {"Jahr", "INTEGER"}, {"Bewohner", "DOUBLE"}},
+         false},
+        {QStringLiteral("bWvB"),
+         false,
+         {{"ZUVA", "INTEGER"},
+          {"Jahr", "INTEGER"},
+          {"EFHg", "DOUBLE"},
+          {"EFHk", "DOUBLE"},
+          {"RHg", "DOUBLE"},
+          {"RHk", "DOUBLE"},
+          {"GWB", "DOUBLE"}},
+         false},
+    };
+    return tables;
+}
+
 namespace {
 
-QString zuvaCreateSql()
+QString sqliteCreateSql(const TableLayout &table)
 {
-    QString sql = QStringLiteral("CREATE TABLE [ZUVA] (\n  [ID] INTEGER PRIMARY KEY AUTOINCREMENT");
-    for (const ColumnDef &column : zuvaColumns()) {
+    const QString separator = table.oneColumnPerLine ? QStringLiteral(",\n  ") : QStringLiteral(", ");
+    QStringList parts;
+    if (table.hasIdentity)
+        parts << QStringLiteral("[ID] INTEGER PRIMARY KEY AUTOINCREMENT");
+    for (const ColumnDef &column : table.columns) {
         const QString type = QString::fromLatin1(column.sqlType);
-        sql += QStringLiteral(",\n  [%1] %2").arg(QString::fromUtf8(column.name), type);
+        QString part = QStringLiteral("[%1] %2").arg(QString::fromUtf8(column.name), type);
         if (type != QLatin1String("TEXT"))
-            sql += QStringLiteral(" DEFAULT 0");
+            part += QStringLiteral(" DEFAULT 0");
+        parts << part;
     }
-    sql += QStringLiteral("\n)");
-    return sql;
+    if (table.oneColumnPerLine)
+        return QStringLiteral("CREATE TABLE [%1] (\n  %2\n)").arg(table.name, parts.join(separator));
+    return QStringLiteral("CREATE TABLE [%1] (%2)").arg(table.name, parts.join(separator));
 }
 
 } // namespace
 
 const std::vector<TableDef> &userTables()
 {
-    // Child rows reach their dataset through ZUVA; deleting a dataset deletes them in the same
-    // transaction (explicitly, since databases made by other tools carry no foreign keys).
-    static const std::vector<TableDef> tables = {
-        {QStringLiteral("ZUVA"), zuvaCreateSql()},
-        {QStringLiteral("Bebauung"),
-         QStringLiteral("CREATE TABLE [Bebauung] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [ZUVA] INTEGER DEFAULT 0, "
-                        "[bbTyp] TEXT, [bbBauklasse] TEXT, [bbAnteil] INTEGER DEFAULT 0)")},
-        {QStringLiteral("Besiedelung"),
-         QStringLiteral("CREATE TABLE [Besiedelung] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [ZUVA] INTEGER DEFAULT 0, "
-                        "[Jahr] INTEGER DEFAULT 0, [EFHg] DOUBLE DEFAULT 0, [EFHk] DOUBLE DEFAULT 0, "
-                        "[RHg] DOUBLE DEFAULT 0, [RHk] DOUBLE DEFAULT 0, [GWB] DOUBLE DEFAULT 0)")},
-        {QStringLiteral("Sonderausgaben"),
-         QStringLiteral("CREATE TABLE [Sonderausgaben] ([ZUVA] INTEGER DEFAULT 0, [Jahr] INTEGER DEFAULT 0, "
-                        "[Typ] TEXT, [Bezeichnung] TEXT, [Kostenträger] TEXT, [Ausgabe] DOUBLE DEFAULT 0)")},
-        {QStringLiteral("Auswertung"),
-         QStringLiteral("CREATE TABLE [Auswertung] ([ZUVA] INTEGER DEFAULT 0, [Jahr] INTEGER DEFAULT 0, [Typ] TEXT, "
-                        "[Bezeichnung] TEXT, [Kostenträger] TEXT, [Einnahme] DOUBLE DEFAULT 0, "
-                        "[Ausgabe] DOUBLE DEFAULT 0)")},
-        {QStringLiteral("bBvB"),
-         QStringLiteral("CREATE TABLE [bBvB] ([ZUVA] INTEGER DEFAULT 0, [Alter] INTEGER DEFAULT 0, "
-                        "[Jahr] INTEGER DEFAULT 0, [Bewohner] DOUBLE DEFAULT 0)")},
-        {QStringLiteral("gBvB"),
-         QStringLiteral("CREATE TABLE [gBvB] ([PG] INTEGER DEFAULT 0, [Alter] INTEGER DEFAULT 0, "
-                        "[Jahr] INTEGER DEFAULT 0, [Bewohner] DOUBLE DEFAULT 0)")},
-        {QStringLiteral("bWvB"),
-         QStringLiteral("CREATE TABLE [bWvB] ([ZUVA] INTEGER DEFAULT 0, [Jahr] INTEGER DEFAULT 0, "
-                        "[EFHg] DOUBLE DEFAULT 0, [EFHk] DOUBLE DEFAULT 0, [RHg] DOUBLE DEFAULT 0, "
-                        "[RHk] DOUBLE DEFAULT 0, [GWB] DOUBLE DEFAULT 0)")},
-    };
+    static const std::vector<TableDef> tables = [] {
+        std::vector<TableDef> statements;
+        for (const TableLayout &table : userTableLayouts())
+            statements.push_back({table.name, sqliteCreateSql(table)});
+        return statements;
+    }();
     return tables;
 }
 

@@ -20,6 +20,19 @@ const std::vector<ColumnDef> &zuvaColumns();
 // The seven columns that later versions added to ZUVA; older databases gain them at start-up.
 const std::vector<ColumnDef> &zuvaUpgradeColumns();
 
+// A user table as the program creates it, for every kind of database: the SQL of each is generated
+// from this one description.
+struct TableLayout
+{
+    QString name;
+    bool hasIdentity; // an ID column first: the key, numbered by the database
+    std::vector<ColumnDef> columns; // without ID; INTEGER and DOUBLE columns default to 0
+    bool oneColumnPerLine; // only the layout of the statement text: the wide table ZUVA stays readable
+};
+
+// Every user table in creation order.
+const std::vector<TableLayout> &userTableLayouts();
+
 // CREATE TABLE statements of every user table, keyed by table name, in creation order.
 struct TableDef
 {
