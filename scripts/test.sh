@@ -13,7 +13,8 @@ export QT_QPA_PLATFORM=offscreen
 # tests skip and say why.
 pg_parent="$(mktemp -d /tmp/zuva-pg.XXXXXX)"
 chmod 711 "$pg_parent"
-trap './scripts/pg-test-cluster.sh stop "$pg_parent/cluster"; rm -rf "$pg_parent"' EXIT
+# The clean-up never changes the run's exit status: a failure in it would turn a green run red.
+trap './scripts/pg-test-cluster.sh stop "$pg_parent/cluster" || true; rm -rf "$pg_parent" || true' EXIT
 if ZUVA_TEST_PG="$(./scripts/pg-test-cluster.sh start "$pg_parent/cluster")"; then
   export ZUVA_TEST_PG
   echo "PostgreSQL für die Tests: $ZUVA_TEST_PG"
