@@ -1,5 +1,7 @@
 #include "DatasetInputRow.h"
 
+#include "SqlValues.h"
+
 #include <algorithm>
 
 namespace zuva {
@@ -13,25 +15,6 @@ QVariant DatasetInputRow::toVariant(const FieldValue &value)
     if (const auto *text = std::get_if<std::string>(&value))
         return QVariant(QString::fromStdString(*text));
     return QVariant();
-}
-
-FieldValue DatasetInputRow::fromVariant(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return std::monostate();
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return std::int64_t(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    default:
-        return value.toString().toStdString();
-    }
 }
 
 QVariant DatasetInputRow::value(const QString &column) const
@@ -50,7 +33,8 @@ void DatasetInputRow::setValue(const QString &column, const QVariant &value)
         m_overwritten.emplace_back(key, found == m_dataset.record.end() ? std::nullopt
                                                                         : std::optional<FieldValue>(found->second));
     }
-    m_dataset.record[key] = fromVariant(value);
+    // Converted as the store converts what it reads: the run sees the value as if it were stored.
+    m_dataset.record[key] = toFieldValue(value);
 }
 
 void DatasetInputRow::restore()

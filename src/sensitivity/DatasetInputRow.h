@@ -27,7 +27,6 @@ public:
     void restore();
 
     static QVariant toVariant(const FieldValue &value);
-    static FieldValue fromVariant(const QVariant &value);
 
 private:
     DatasetInput &m_dataset;
