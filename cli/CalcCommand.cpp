@@ -21,7 +21,7 @@ int runCalc(const CliArguments &arguments, CliOutput &output)
 
     std::vector<std::int64_t> ids(arguments.ids.begin(), arguments.ids.end());
     if (arguments.all) {
-        QSqlQuery query = store.user().exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
+        QSqlQuery query = store.user().exec(QStringLiteral("SELECT \"ID\" FROM \"ZUVA\" ORDER BY \"ID\""));
         while (SqlDatabase::next(query))
             ids.push_back(query.value(0).toLongLong());
     }

@@ -51,8 +51,9 @@ int runCheck(const CliArguments &arguments, CliOutput &output)
     output.out << "Stammdatenbank: " << store.master().filePath() << '\n';
     output.out << "Benutzerdatenbank: " << store.user().filePath()
                << (store.userDatabaseCreated() ? QStringLiteral(" (neu angelegt)") : QString())
-               << (store.userReadOnly() ? QStringLiteral(" (schreibgeschützt: nur gelesen, nicht aktualisiert)")
-                                        : QString())
+               << (!store.userReadOnly()    ? QString()
+                   : store.userOnServer() ? QStringLiteral(" (diese Anmeldung darf nur lesen)")
+                                          : QStringLiteral(" (schreibgeschützt: nur gelesen, nicht aktualisiert)"))
                << '\n';
     if (store.userReadOnly()) {
         if (store.pendingUpgrade().isEmpty())
@@ -67,9 +68,14 @@ int runCheck(const CliArguments &arguments, CliOutput &output)
     }
     const bool masterSound = integrityOk(store.master(), QStringLiteral("Stammdatenbank"), output);
     const bool masterOk = calculationTablesFilled(store.master(), output) && masterSound;
-    const bool userOk = integrityOk(store.user(), QStringLiteral("Benutzerdatenbank"), output);
+    // A server keeps its files sound itself; what can be checked is that it answers.
+    bool userOk = true;
+    if (store.userOnServer())
+        output.out << "Benutzerdatenbank: Server antwortet\n";
+    else
+        userOk = integrityOk(store.user(), QStringLiteral("Benutzerdatenbank"), output);
     if (store.user().hasTable(QStringLiteral("ZUVA"))) {
-        const qint64 datasets = store.user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA]")).toLongLong();
+        const qint64 datasets = store.user().scalar(QStringLiteral("SELECT count(*) FROM \"ZUVA\"")).toLongLong();
         output.out << "Datensätze: " << datasets << '\n';
     }
     output.out.flush();

@@ -47,12 +47,16 @@ QString cliUsage()
         "                                                       Passwort); --replace ersetzt ein Ziel mit Daten\n"
         "  zuva-cli --help                                      diese Hilfe\n"
         "Jeder Befehl nimmt --wait SEKUNDEN: so lange wird gewartet, während ein anderes Programm eine\n"
-        "Datenbankdatei verwendet (Vorgabe 300).\n"
+        "Datenbankdatei verwendet oder der Datenbankserver nicht erreichbar ist (Vorgabe 300).\n"
+        "Jeder Befehl außer copy nimmt --db URL: die Benutzerdaten liegen dann auf diesem PostgreSQL-Server\n"
+        "(postgresql://… oder \"host=… dbname=…\", ohne Passwort), --dir nennt nur den Ordner von\n"
+        "ZUVA_Master.db. Ohne --db gilt ZUVA_DATABASE oder der Eintrag [Datenbank] Verbindung= einer ZUVA.ini\n"
+        "neben dem Programm oder in ~/.config/ZUVA, sonst die Datei ZUVA_User.db.\n"
         "ORDNER enthält ZUVA_Master.db und ZUVA_User.db. Ohne --dir gelten die Dateien des Programms:\n"
         "ZUVA_Master.db im Programmordner, ZUVA_User.db daneben oder, wenn der Programmordner\n"
         "schreibgeschützt ist, in $XDG_DATA_HOME/ZUVA (sonst ~/.local/share/ZUVA).\n"
         "Rückgabewert: 0 in Ordnung, 1 Fehler (gemeldet), 2 falscher Aufruf, 3 Datei von einem anderen\n"
-        "Programm belegt (bei copy auch: Datenbankserver belegt oder nicht erreichbar).\n");
+        "Programm belegt oder Datenbankserver belegt oder nicht erreichbar.\n");
 }
 
 std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QString &error)
@@ -95,6 +99,11 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
         if (option == QLatin1String("--dir")) {
             if (!valueOf(parsed.dir))
                 return std::nullopt;
+        } else if (option == QLatin1String("--db")) {
+            QString value;
+            if (!valueOf(value))
+                return std::nullopt;
+            parsed.db = value;
         } else if (option == QLatin1String("--id")) {
             QString text;
             if (!valueOf(text))
@@ -228,8 +237,8 @@ std::optional<CliArguments> parseCliArguments(const QStringList &arguments, QStr
             error = QStringLiteral("copy braucht --from und --to.");
             return std::nullopt;
         }
-        if (!parsed.dir.isEmpty()) {
-            error = QStringLiteral("copy nimmt statt --dir die Orte --from und --to.");
+        if (!parsed.dir.isEmpty() || parsed.db) {
+            error = QStringLiteral("copy nimmt statt --dir und --db die Orte --from und --to.");
             return std::nullopt;
         }
     }

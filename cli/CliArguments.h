@@ -14,6 +14,8 @@ struct CliArguments
 {
     QString command; // calc, export, check, example, figures, sensitivity, copy
     QString dir; // empty without --dir: the program's own database files
+    // The PostgreSQL server of the user data (--db URL); --dir then names the master file's folder.
+    std::optional<QString> db;
     std::vector<qint64> ids; // each ID once, in the order first given
     bool all = false;
     QString table = QStringLiteral("Auswertung");

@@ -30,18 +30,23 @@ int runExport(const CliArguments &arguments, CliOutput &output)
     // Export only reads: a write-protected user database is exported all the same.
     ZuvaStore store = openCliStore(arguments, output, ZuvaStore::UserAccess::ReadOnlyIfProtected);
     const qint64 id = arguments.ids.front();
-    if (store.user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA] WHERE [ID] = ?"), {id}).toLongLong() == 0)
+    if (store.user().scalar(QStringLiteral("SELECT count(*) FROM \"ZUVA\" WHERE \"ID\" = ?"), {id}).toLongLong() == 0)
         throw ZuvaError("Den Datensatz mit der ID " + std::to_string(id) + " gibt es nicht.");
 
     // The table name comes from a fixed list checked by the argument parser.
-    QString order = QStringLiteral("rowid");
+    QString order = QStringLiteral("\"rowid\"");
     if (arguments.table == QLatin1String("bBvB"))
-        order = QStringLiteral("[Alter], [Jahr]");
+        order = QStringLiteral("\"Alter\", \"Jahr\"");
     else if (arguments.table == QLatin1String("bWvB"))
-        order = QStringLiteral("[Jahr]");
-    QSqlQuery query = store.user().exec(
-        QStringLiteral("SELECT * FROM %1 WHERE [ZUVA] = ? ORDER BY %2").arg(SqlDatabase::ident(arguments.table), order),
-        {id});
+        order = QStringLiteral("\"Jahr\"");
+    // The columns by name: a server's table has its row number besides, which is no data.
+    QStringList columns;
+    for (const QString &column : store.user().columns(arguments.table))
+        columns << SqlDatabase::ident(column);
+    QSqlQuery query = store.user().exec(QStringLiteral("SELECT %1 FROM %2 WHERE \"ZUVA\" = ? ORDER BY %3")
+                                            .arg(columns.join(QStringLiteral(", ")),
+                                                 SqlDatabase::ident(arguments.table), order),
+                                        {id});
     const QSqlRecord record = query.record();
     QStringList header;
     for (int i = 0; i < record.count(); ++i)

@@ -38,7 +38,7 @@ std::vector<std::int64_t> datasetIds(const CliArguments &arguments, SqlDatabase 
     if (!arguments.all)
         return {arguments.ids.begin(), arguments.ids.end()};
     std::vector<std::int64_t> ids;
-    QSqlQuery query = user.exec(QStringLiteral("SELECT [ID] FROM [ZUVA] ORDER BY [ID]"));
+    QSqlQuery query = user.exec(QStringLiteral("SELECT \"ID\" FROM \"ZUVA\" ORDER BY \"ID\""));
     while (SqlDatabase::next(query))
         ids.push_back(query.value(0).toLongLong());
     return ids;

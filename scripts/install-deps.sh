@@ -13,7 +13,7 @@ packages=(
   # Qt's own dialogs (file, font, printer) in the user's language.
   qt6-translations-l10n
   # The shared store of an office: libpq to talk to PostgreSQL, and a server for the throwaway test cluster.
-  libpq-dev postgresql
+  libpq-dev postgresql libqt6sql6-psql
 )
 
 missing=()

@@ -12,7 +12,7 @@ ComparisonReader::Result ComparisonReader::read(SqlDatabase &user, const std::ve
     Result result;
     ReadSnapshot snapshot(user);
     LedgerTotalsReader ledger(user);
-    SqliteStatement description(user, QStringLiteral("SELECT [Beschreibung] FROM [ZUVA] WHERE [ID] = ?"));
+    SqliteStatement description(user, QStringLiteral("SELECT \"Beschreibung\" FROM \"ZUVA\" WHERE \"ID\" = ?"));
     for (const qint64 id : ids) {
         ComparedDataset dataset;
         dataset.id = id;

@@ -31,7 +31,7 @@ void DatasetListModel::reload()
     QStringList selected;
     for (const QString &name : columnNames())
         selected << SqlDatabase::ident(name);
-    QSqlQuery query = m_user.exec(QStringLiteral("SELECT %1 FROM [ZUVA] ORDER BY [ID]").arg(selected.join(QStringLiteral(", "))));
+    QSqlQuery query = m_user.exec(QStringLiteral("SELECT %1 FROM \"ZUVA\" ORDER BY \"ID\"").arg(selected.join(QStringLiteral(", "))));
 
     std::vector<Row> rows;
     const int columns = static_cast<int>(columnNames().size());

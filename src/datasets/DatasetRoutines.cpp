@@ -71,9 +71,9 @@ void replaceSettlement(SqlDatabase &user, SqlDatabase &master, qint64 datasetId,
 {
     const QString table = presetTable(master, preset);
     // Read before deleting, so that an unreadable preset leaves nothing to roll back.
-    QSqlQuery source = master.exec(QStringLiteral("SELECT [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB] FROM %1 ORDER BY [Jahr]")
+    QSqlQuery source = master.exec(QStringLiteral("SELECT \"Jahr\", \"EFHg\", \"EFHk\", \"RHg\", \"RHk\", \"GWB\" FROM %1 ORDER BY \"Jahr\"")
                                        .arg(SqlDatabase::ident(table)));
-    user.exec(QStringLiteral("DELETE FROM [Besiedelung] WHERE [ZUVA] = ?"), {datasetId});
+    user.exec(QStringLiteral("DELETE FROM \"Besiedelung\" WHERE \"ZUVA\" = ?"), {datasetId});
     KopiereDatensaetze(source, user, SettlementTable, datasetId, OwnerColumn);
 }
 
@@ -83,16 +83,21 @@ void copyChildRows(SqlDatabase &user, const QString &table, qint64 fromId, qint6
 {
     QStringList targets;
     QStringList sources;
+    bool hasId = false;
     for (const QString &column : existingColumns(user, table)) {
-        if (sameName(column, IdColumn))
+        if (sameName(column, IdColumn)) {
+            hasId = true;
             continue;
+        }
         targets << column;
         sources << (sameName(column, OwnerColumn) ? QStringLiteral("?") : SqlDatabase::ident(column));
     }
     if (!targets.contains(OwnerColumn, Qt::CaseInsensitive))
         throw ZuvaError(QStringLiteral("Die Tabelle %1 hat keine Spalte %2.").arg(table, OwnerColumn).toStdString());
-    user.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE [ZUVA] = ? ORDER BY [rowid]")
-                  .arg(SqlDatabase::ident(table), identList(targets), sources.join(QStringLiteral(", "))),
+    // The rows keep their order: by ID where the table has one, else in the order they were written.
+    user.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE \"ZUVA\" = ? ORDER BY %4")
+                  .arg(SqlDatabase::ident(table), identList(targets), sources.join(QStringLiteral(", ")),
+                       SqlDatabase::ident(hasId ? IdColumn : QStringLiteral("rowid"))),
               {toId, fromId});
 }
 
@@ -165,7 +170,7 @@ QVariant SetzeGemeindeName(SqlDatabase &master, const QString &pgText)
     const qlonglong pg = pgText.trimmed().toLongLong(&isNumber);
     if (!isNumber)
         return {};
-    const QVariant name = master.scalar(QStringLiteral("SELECT [PG_Name] FROM [PG] WHERE [ID] = ?"), {pg});
+    const QVariant name = master.scalar(QStringLiteral("SELECT \"PG_Name\" FROM \"PG\" WHERE \"ID\" = ?"), {pg});
     if (name.isNull())
         return {};
     return name.toString();
@@ -182,7 +187,7 @@ qint64 duplicateDataset(SqlDatabase &user, qint64 sourceId)
 {
     WriteTransaction transaction(user);
 
-    if (!user.scalar(QStringLiteral("SELECT 1 FROM [ZUVA] WHERE [ID] = ?"), {sourceId}).isValid())
+    if (!user.scalar(QStringLiteral("SELECT 1 FROM \"ZUVA\" WHERE \"ID\" = ?"), {sourceId}).isValid())
         throw ZuvaError(QStringLiteral("Der Datensatz mit der ID %1 wurde nicht gefunden; er kann nicht dupliziert werden.")
                             .arg(sourceId)
                             .toStdString());
@@ -198,10 +203,10 @@ qint64 duplicateDataset(SqlDatabase &user, qint64 sourceId)
                         : SqlDatabase::ident(column));
     }
     const bool hasDescription = targets.contains(DescriptionColumn, Qt::CaseInsensitive);
-    const QString sql = QStringLiteral("INSERT INTO [ZUVA] (%1) SELECT %2 FROM [ZUVA] WHERE [ID] = ?")
+    const QString sql = QStringLiteral("INSERT INTO \"ZUVA\" (%1) SELECT %2 FROM \"ZUVA\" WHERE \"ID\" = ? RETURNING \"ID\"")
                             .arg(identList(targets), sources.join(QStringLiteral(", ")));
-    const QSqlQuery insert = hasDescription ? user.exec(sql, {CopyPrefix, sourceId}) : user.exec(sql, {sourceId});
-    const qint64 newId = insert.lastInsertId().toLongLong();
+    QSqlQuery insert = hasDescription ? user.exec(sql, {CopyPrefix, sourceId}) : user.exec(sql, {sourceId});
+    const qint64 newId = SqlDatabase::returnedKey(insert);
 
     copyChildRows(user, QStringLiteral("Bebauung"), sourceId, newId);
     copyChildRows(user, SettlementTable, sourceId, newId);
@@ -215,8 +220,8 @@ void deleteDataset(SqlDatabase &user, qint64 id)
     // A dataset that is already gone is no error: the child rows it left behind go all the same.
     WriteTransaction transaction(user);
     for (const QString &table : childTables())
-        user.exec(QStringLiteral("DELETE FROM %1 WHERE [ZUVA] = ?").arg(SqlDatabase::ident(table)), {id});
-    user.exec(QStringLiteral("DELETE FROM [ZUVA] WHERE [ID] = ?"), {id});
+        user.exec(QStringLiteral("DELETE FROM %1 WHERE \"ZUVA\" = ?").arg(SqlDatabase::ident(table)), {id});
+    user.exec(QStringLiteral("DELETE FROM \"ZUVA\" WHERE \"ID\" = ?"), {id});
     transaction.commit();
 }
 
@@ -224,10 +229,10 @@ qint64 createDataset(SqlDatabase &user, SqlDatabase &master, qint64 pg)
 {
     const QVariant name = SetzeGemeindeName(master, QString::number(pg));
     WriteTransaction transaction(user);
-    const QSqlQuery insert = user.exec(
-        QStringLiteral("INSERT INTO [ZUVA] ([PG], [PG_Name], [Beschreibung]) VALUES (?, ?, ?)"),
+    QSqlQuery insert = user.exec(
+        QStringLiteral("INSERT INTO \"ZUVA\" (\"PG\", \"PG_Name\", \"Beschreibung\") VALUES (?, ?, ?) RETURNING \"ID\""),
         {pg, name, QStringLiteral("")});
-    const qint64 id = insert.lastInsertId().toLongLong();
+    const qint64 id = SqlDatabase::returnedKey(insert);
     replaceSettlement(user, master, id, StandardPreset);
     transaction.commit();
     return id;

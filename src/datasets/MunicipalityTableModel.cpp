@@ -48,9 +48,9 @@ void MunicipalityTableModel::search(const QString &prefix)
 {
     try {
         QSqlQuery query = prefix.isEmpty()
-                              ? m_master.exec(QStringLiteral("SELECT * FROM [PG] ORDER BY [PG_Name], [ID]"))
-                              : m_master.exec(QStringLiteral("SELECT * FROM [PG] WHERE [PG_Name] LIKE ? ESCAPE '\\' "
-                                                             "ORDER BY [PG_Name], [ID]"),
+                              ? m_master.exec(QStringLiteral("SELECT * FROM \"PG\" ORDER BY \"PG_Name\", \"ID\""))
+                              : m_master.exec(QStringLiteral("SELECT * FROM \"PG\" WHERE \"PG_Name\" LIKE ? ESCAPE '\\' "
+                                                             "ORDER BY \"PG_Name\", \"ID\""),
                                               {likePrefix(prefix)});
         const QSqlRecord record = query.record();
         QStringList columns;

@@ -190,13 +190,14 @@ bool ChildTableModel::storePending()
             names << SqlDatabase::ident(column(c).name);
             values << row.values.at(c);
         }
-        QSqlQuery insert = m_user.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        QSqlQuery insert = m_user.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
                                               .arg(SqlDatabase::ident(m_table.name), names.join(QStringLiteral(", ")),
-                                                   placeholders(static_cast<int>(names.size()))));
+                                                   placeholders(static_cast<int>(names.size())),
+                                                   SqlDatabase::ident(m_table.key)));
         for (int i = 0; i < values.size(); ++i)
             insert.bindValue(i, values.at(i));
         SqlDatabase::run(insert);
-        key = insert.lastInsertId().toLongLong();
+        key = SqlDatabase::returnedKey(insert);
     } else {
         key = *row.key;
         QStringList assignments;

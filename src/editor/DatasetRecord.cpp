@@ -55,7 +55,7 @@ void DatasetRecord::setState(State state)
 
 bool DatasetRecord::readRow(qint64 id)
 {
-    QSqlQuery query = m_user.exec(QStringLiteral("SELECT * FROM [ZUVA] WHERE [ID] = ?"), {id});
+    QSqlQuery query = m_user.exec(QStringLiteral("SELECT * FROM \"ZUVA\" WHERE \"ID\" = ?"), {id});
     if (!query.next())
         return false;
     const QSqlRecord row = query.record();
@@ -155,7 +155,7 @@ void DatasetRecord::post()
         QStringList sets;
         for (const QString &column : std::as_const(assignments))
             sets << column + QStringLiteral(" = ?");
-        QSqlQuery query = m_user.prepare(QStringLiteral("UPDATE [ZUVA] SET %1 WHERE [ID] = ?")
+        QSqlQuery query = m_user.prepare(QStringLiteral("UPDATE \"ZUVA\" SET %1 WHERE \"ID\" = ?")
                                              .arg(sets.join(QStringLiteral(", "))));
         int position = 0;
         for (const QVariant &value : std::as_const(bound))
@@ -170,12 +170,12 @@ void DatasetRecord::post()
     } else {
         QString sql;
         if (assignments.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO [ZUVA] DEFAULT VALUES");
+            sql = QStringLiteral("INSERT INTO \"ZUVA\" DEFAULT VALUES RETURNING \"ID\"");
         } else {
             QStringList marks;
             for (qsizetype i = 0; i < assignments.size(); ++i)
                 marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO [ZUVA] (%1) VALUES (%2)")
+            sql = QStringLiteral("INSERT INTO \"ZUVA\" (%1) VALUES (%2) RETURNING \"ID\"")
                       .arg(assignments.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
         QSqlQuery query = m_user.prepare(sql);
@@ -183,7 +183,7 @@ void DatasetRecord::post()
         for (const QVariant &value : std::as_const(bound))
             query.bindValue(position++, value);
         SqlDatabase::run(query);
-        id = query.lastInsertId().toLongLong();
+        id = SqlDatabase::returnedKey(query);
     }
 
     // Re-read, so that the inputs show what the database made of the values (and, after an

@@ -5,8 +5,8 @@
 namespace zuva {
 
 PresetQuery::PresetQuery(SqlDatabase &master)
-    : m_query(master.prepare(QStringLiteral("SELECT [Beschreibung], [Wert], [Default] FROM [FeldWerte] "
-                                            "WHERE [Tabelle] = ? AND [Feld] = ? ORDER BY [Nummer]")))
+    : m_query(master.prepare(QStringLiteral("SELECT \"Beschreibung\", \"Wert\", \"Default\" FROM \"FeldWerte\" "
+                                            "WHERE \"Tabelle\" = ? AND \"Feld\" = ? ORDER BY \"Nummer\"")))
 {
     m_query.setForwardOnly(true);
 }

@@ -15,13 +15,13 @@ QString expression(ChartValue value)
 {
     switch (value) {
     case ChartValue::Ausgaben:
-        return QStringLiteral("-IFNULL(Ausgabe, 0)");
+        return QStringLiteral("-COALESCE(\"Ausgabe\", 0)");
     case ChartValue::Einnahmen:
-        return QStringLiteral("IFNULL(Einnahme, 0)");
+        return QStringLiteral("COALESCE(\"Einnahme\", 0)");
     case ChartValue::Saldo:
         break;
     }
-    return QStringLiteral("IFNULL(Einnahme, 0) - IFNULL(Ausgabe, 0)");
+    return QStringLiteral("COALESCE(\"Einnahme\", 0) - COALESCE(\"Ausgabe\", 0)");
 }
 
 } // namespace
@@ -43,9 +43,9 @@ ChartData FinanceChartData::load(SqlDatabase &user, qint64 id, ChartValue value,
                                  const QStringList &names)
 {
     const QString column = grouping == ChartGrouping::Kostentraeger ? QStringLiteral("Kostenträger") : QStringLiteral("Typ");
-    const QString sql = QStringLiteral("SELECT Jahr, Sum(%1) AS Wert\nFROM Auswertung WHERE ZUVA = ?\nAND %2 = ?\n"
-                                       "GROUP BY Jahr\nORDER BY Jahr")
-                            .arg(expression(value), column);
+    const QString sql = QStringLiteral("SELECT \"Jahr\", Sum(%1) AS \"Wert\"\nFROM \"Auswertung\" WHERE \"ZUVA\" = ?\n"
+                                       "AND %2 = ?\nGROUP BY \"Jahr\"\nORDER BY \"Jahr\"")
+                            .arg(expression(value), SqlDatabase::ident(column));
     ChartData data;
     try {
         QSqlQuery query = user.prepare(sql);

@@ -28,11 +28,11 @@ GridColumn moneyColumn(const char *field)
 void addFilterLines(QStringList &lines, QVariantList &values, const FinanceFilter &filter)
 {
     if (filter.kostentraeger) {
-        lines << QStringLiteral("AND Kostenträger = ?");
+        lines << QStringLiteral("AND \"Kostenträger\" = ?");
         values << *filter.kostentraeger;
     }
     if (filter.typ) {
-        lines << QStringLiteral("AND Typ = ?");
+        lines << QStringLiteral("AND \"Typ\" = ?");
         values << *filter.typ;
     }
 }
@@ -58,22 +58,25 @@ BoundStatement FinanceQueries::statement(FinanceView view, const FinanceFilter &
     case FinanceView::Ausgaben:
     case FinanceView::Einnahmen: {
         const QString amount = view == FinanceView::Ausgaben ? QStringLiteral("Ausgabe") : QStringLiteral("Einnahme");
-        lines << QStringLiteral("SELECT Jahr, Typ, Bezeichnung, Kostenträger, %1").arg(amount)
-              << QStringLiteral("FROM Auswertung") << QStringLiteral("WHERE") << QStringLiteral("ZUVA = ?")
-              << QStringLiteral("AND %1 <> 0").arg(amount);
+        lines << QStringLiteral("SELECT \"Jahr\", \"Typ\", \"Bezeichnung\", \"Kostenträger\", \"%1\"").arg(amount)
+              << QStringLiteral("FROM \"Auswertung\"") << QStringLiteral("WHERE") << QStringLiteral("\"ZUVA\" = ?")
+              << QStringLiteral("AND \"%1\" <> 0").arg(amount);
         values << id;
         addFilterLines(lines, values, filter);
-        lines << QStringLiteral("ORDER BY Jahr, Kostenträger, Typ, Bezeichnung");
+        lines << QStringLiteral("ORDER BY \"Jahr\", \"Kostenträger\", \"Typ\", \"Bezeichnung\"");
         break;
     }
     case FinanceView::Saldo: {
         // The grouping text is one of two fixed column lists. The balance is computed from the
         // two sums: a select list cannot refer to its own aliases.
-        const QString groups = gruppierungText(filter.gruppierung);
-        lines << QStringLiteral("SELECT %1, Sum(Ausgabe) AS Ausgaben, Sum(Einnahme) AS Einnahmen, "
-                                "Sum(Einnahme) - Sum(Ausgabe) AS Saldo")
+        QStringList quoted;
+        for (const QString &column : gruppierungText(filter.gruppierung).split(QStringLiteral(", ")))
+            quoted << QLatin1Char('"') + column + QLatin1Char('"');
+        const QString groups = quoted.join(QStringLiteral(", "));
+        lines << QStringLiteral("SELECT %1, Sum(\"Ausgabe\") AS \"Ausgaben\", Sum(\"Einnahme\") AS \"Einnahmen\", "
+                                "Sum(\"Einnahme\") - Sum(\"Ausgabe\") AS \"Saldo\"")
                      .arg(groups)
-              << QStringLiteral("FROM Auswertung") << QStringLiteral("WHERE") << QStringLiteral("ZUVA = ?");
+              << QStringLiteral("FROM \"Auswertung\"") << QStringLiteral("WHERE") << QStringLiteral("\"ZUVA\" = ?");
         values << id;
         addFilterLines(lines, values, filter);
         lines << QStringLiteral("GROUP BY %1").arg(groups) << QStringLiteral("ORDER BY %1").arg(groups);

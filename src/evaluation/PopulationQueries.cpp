@@ -1,5 +1,6 @@
 #include "PopulationQueries.h"
 
+#include "SqlDatabase.h"
 #include "ZuvaError.h"
 
 namespace zuva {
@@ -22,13 +23,13 @@ BoundStatement populationStatement(const QString &view, const QString &key, cons
 {
     BoundStatement statement;
     if (factor.isValid()) {
-        statement.sql = QStringLiteral("SELECT Jahr, Kindergartenkinder * ? AS Kindergartenkinder, "
-                                       "Volksschüler * ? AS Volksschüler, Bewohner * ? AS Bewohner\n");
+        statement.sql = QStringLiteral("SELECT \"Jahr\", \"Kindergartenkinder\" * ? AS \"Kindergartenkinder\", "
+                                       "\"Volksschüler\" * ? AS \"Volksschüler\", \"Bewohner\" * ? AS \"Bewohner\"\n");
         statement.values << factor << factor << factor;
     } else {
-        statement.sql = QStringLiteral("SELECT Jahr, Kindergartenkinder, Volksschüler, Bewohner\n");
+        statement.sql = QStringLiteral("SELECT \"Jahr\", \"Kindergartenkinder\", \"Volksschüler\", \"Bewohner\"\n");
     }
-    statement.sql += QStringLiteral("FROM %1\nWHERE %2 = ?\nORDER BY Jahr").arg(view, key);
+    statement.sql += QStringLiteral("FROM %1\nWHERE %2 = ?\nORDER BY \"Jahr\"").arg(SqlDatabase::ident(view), SqlDatabase::ident(key));
     statement.values << keyValue;
     return statement;
 }
@@ -66,7 +67,8 @@ BoundStatement PopulationQueries::bewohner(int gebietIndex, const DatasetHeading
 
 BoundStatement PopulationQueries::wohneinheiten(qint64 id)
 {
-    return {QStringLiteral("SELECT Jahr, EFHg+EFHk+RHg+RHk+GWB AS Wohneinheiten\nFROM\nbWvB\nWHERE\nZUVA = ?\nORDER BY Jahr"),
+    return {QStringLiteral("SELECT \"Jahr\", \"EFHg\"+\"EFHk\"+\"RHg\"+\"RHk\"+\"GWB\" AS \"Wohneinheiten\"\nFROM\n\"bWvB\"\n"
+                           "WHERE\n\"ZUVA\" = ?\nORDER BY \"Jahr\""),
             {id}};
 }
 

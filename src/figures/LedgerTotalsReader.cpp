@@ -38,12 +38,12 @@ private:
 
 LedgerTotalsReader::LedgerTotalsReader(SqlDatabase &user)
     : m_user(user),
-      m_exists(user, QStringLiteral("SELECT 1 FROM [ZUVA] WHERE [ID] = ?")),
-      m_ledger(user, QStringLiteral("SELECT [Jahr], [Kostenträger], [Einnahme], [Ausgabe] FROM [Auswertung] "
-                                    "WHERE [ZUVA] = ?")),
+      m_exists(user, QStringLiteral("SELECT 1 FROM \"ZUVA\" WHERE \"ID\" = ?")),
+      m_ledger(user, QStringLiteral("SELECT \"Jahr\", \"Kostenträger\", \"Einnahme\", \"Ausgabe\" FROM \"Auswertung\" "
+                                    "WHERE \"ZUVA\" = ?")),
       // One pass over a dataset's rows; the last year is found on the way, not by a second search.
-      m_einheiten(user, QStringLiteral("SELECT [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB] FROM [bWvB] WHERE [ZUVA] = ?")),
-      m_bewohner(user, QStringLiteral("SELECT [Jahr], [Bewohner] FROM [bBvB] WHERE [ZUVA] = ?"))
+      m_einheiten(user, QStringLiteral("SELECT \"Jahr\", \"EFHg\", \"EFHk\", \"RHg\", \"RHk\", \"GWB\" FROM \"bWvB\" WHERE \"ZUVA\" = ?")),
+      m_bewohner(user, QStringLiteral("SELECT \"Jahr\", \"Bewohner\" FROM \"bBvB\" WHERE \"ZUVA\" = ?"))
 {
 }
 
@@ -113,16 +113,16 @@ std::vector<LedgerTotals> LedgerTotalsReader::read(const std::vector<std::int64_
 
     // In table order, which within one dataset is the order its index gives: the sums come out
     // exactly as read() makes them.
-    SqliteStatement ledger(m_user, QStringLiteral("SELECT [ZUVA], [Jahr], [Kostenträger], [Einnahme], [Ausgabe] "
-                                                  "FROM [Auswertung] ORDER BY [rowid]"));
+    SqliteStatement ledger(m_user, QStringLiteral("SELECT \"ZUVA\", \"Jahr\", \"Kostenträger\", \"Einnahme\", \"Ausgabe\" "
+                                                  "FROM \"Auswertung\" ORDER BY \"rowid\""));
     while (ledger.next()) {
         const std::ptrdiff_t slot = slotOf(ledger.int64(0));
         if (slot >= 0)
             result[static_cast<std::size_t>(slot)].add(ledger.int64(1), ledger.text(2), ledger.real(3), ledger.real(4));
     }
     std::vector<LastYearSum> einheiten(ids.size());
-    SqliteStatement units(m_user, QStringLiteral("SELECT [ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB] FROM [bWvB] "
-                                                 "ORDER BY [rowid]"));
+    SqliteStatement units(m_user, QStringLiteral("SELECT \"ZUVA\", \"Jahr\", \"EFHg\", \"EFHk\", \"RHg\", \"RHk\", \"GWB\" FROM \"bWvB\" "
+                                                 "ORDER BY \"rowid\""));
     while (units.next()) {
         const std::ptrdiff_t slot = slotOf(units.int64(0));
         if (slot < 0)
@@ -131,7 +131,7 @@ std::vector<LedgerTotals> LedgerTotalsReader::read(const std::vector<std::int64_
             einheiten[static_cast<std::size_t>(slot)].add(units.int64(1), units.real(column));
     }
     std::vector<LastYearSum> bewohner(ids.size());
-    SqliteStatement residents(m_user, QStringLiteral("SELECT [ZUVA], [Jahr], [Bewohner] FROM [bBvB] ORDER BY [rowid]"));
+    SqliteStatement residents(m_user, QStringLiteral("SELECT \"ZUVA\", \"Jahr\", \"Bewohner\" FROM \"bBvB\" ORDER BY \"rowid\""));
     while (residents.next()) {
         const std::ptrdiff_t slot = slotOf(residents.int64(0));
         if (slot >= 0)

@@ -55,7 +55,7 @@ std::vector<Change> missingParts(PgConnection &connection)
     }
 
     for (const QString &index : userIndexes()) {
-        const QString name = index.section(QLatin1Char('['), 1, 1).section(QLatin1Char(']'), 0, 0);
+        const QString name = index.section(QLatin1Char('"'), 1, 1);
         if (!exists(connection, name))
             changes.push_back({QStringLiteral("Index %1 angelegt").arg(name), postgresQuoting(index)});
     }

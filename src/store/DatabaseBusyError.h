@@ -14,6 +14,13 @@ class DatabaseBusyError : public ZuvaError
 {
 public:
     DatabaseBusyError(const QString &filePath, std::chrono::milliseconds waited);
+
+    // The server (`description`: server and database) kept a row or table locked beyond the wait,
+    // or (`unreachable`) did not answer or refused connections all that time.
+    static DatabaseBusyError onServer(const QString &description, std::chrono::milliseconds waited, bool unreachable);
+
+private:
+    explicit DatabaseBusyError(const std::string &message);
 };
 
 } // namespace zuva

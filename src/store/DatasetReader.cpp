@@ -67,12 +67,12 @@ private:
 } // namespace
 
 DatasetReader::DatasetReader(SqlDatabase &user)
-    : m_zuva(user, QStringLiteral("SELECT * FROM [ZUVA] WHERE [ID] = ?")),
-      m_bebauung(user, QStringLiteral("SELECT [bbTyp], [bbBauklasse], [bbAnteil] FROM [Bebauung] WHERE [ZUVA] = ?")),
+    : m_zuva(user, QStringLiteral("SELECT * FROM \"ZUVA\" WHERE \"ID\" = ?")),
+      m_bebauung(user, QStringLiteral("SELECT \"bbTyp\", \"bbBauklasse\", \"bbAnteil\" FROM \"Bebauung\" WHERE \"ZUVA\" = ?")),
       m_besiedelung(user,
-                    QStringLiteral("SELECT [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB] FROM [Besiedelung] WHERE [ZUVA] = ?")),
-      m_sonderausgaben(user, QStringLiteral("SELECT [Jahr], [Typ], [Bezeichnung], [Kostenträger], [Ausgabe] "
-                                            "FROM [Sonderausgaben] WHERE [ZUVA] = ?"))
+                    QStringLiteral("SELECT \"Jahr\", \"EFHg\", \"EFHk\", \"RHg\", \"RHk\", \"GWB\" FROM \"Besiedelung\" WHERE \"ZUVA\" = ?")),
+      m_sonderausgaben(user, QStringLiteral("SELECT \"Jahr\", \"Typ\", \"Bezeichnung\", \"Kostenträger\", \"Ausgabe\" "
+                                            "FROM \"Sonderausgaben\" WHERE \"ZUVA\" = ?"))
 {
 }
 

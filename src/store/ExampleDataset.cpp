@@ -36,9 +36,11 @@ qint64 insertRows(SqlDatabase &user, const QString &table, const TsvFile &data, 
     QStringList placeholders;
     for (int i = 0; i < columns.size(); ++i)
         placeholders << QStringLiteral("?");
-    QSqlQuery insert = user.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+    const bool hasId = known.contains(QStringLiteral("ID"));
+    QSqlQuery insert = user.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
                                         .arg(SqlDatabase::ident(table), columns.join(QStringLiteral(", ")),
-                                             placeholders.join(QStringLiteral(", "))));
+                                             placeholders.join(QStringLiteral(", ")),
+                                             hasId ? QStringLiteral(" RETURNING \"ID\"") : QString()));
     qint64 lastId = 0;
     for (const TsvFile::Line &row : data.lines()) {
         int position = 0;
@@ -47,7 +49,8 @@ qint64 insertRows(SqlDatabase &user, const QString &table, const TsvFile &data, 
         if (!ownerColumn.isEmpty())
             insert.bindValue(position, owner);
         SqlDatabase::run(insert);
-        lastId = insert.lastInsertId().toLongLong();
+        if (hasId)
+            lastId = SqlDatabase::returnedKey(insert);
     }
     return lastId;
 }
@@ -70,10 +73,10 @@ qint64 ExampleDataset::install(ZuvaStore &store, const QString &exampleFolder)
     insertRows(user, QStringLiteral("Sonderausgaben"), sonderausgaben, QStringLiteral("ZUVA"), id);
 
     QSqlQuery preset = store.master().exec(
-        QStringLiteral("SELECT [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB] FROM [Besiedelung_mit_Mobilisierung] "
-                       "ORDER BY [Jahr]"));
+        QStringLiteral("SELECT \"Jahr\", \"EFHg\", \"EFHk\", \"RHg\", \"RHk\", \"GWB\" FROM \"Besiedelung_mit_Mobilisierung\" "
+                       "ORDER BY \"Jahr\""));
     QSqlQuery insert = user.prepare(QStringLiteral(
-        "INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg], [EFHk], [RHg], [RHk], [GWB]) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        "INSERT INTO \"Besiedelung\" (\"ZUVA\", \"Jahr\", \"EFHg\", \"EFHk\", \"RHg\", \"RHk\", \"GWB\") VALUES (?, ?, ?, ?, ?, ?, ?)"));
     while (SqlDatabase::next(preset)) {
         insert.bindValue(0, id);
         for (int i = 0; i < 6; ++i)

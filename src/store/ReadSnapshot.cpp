@@ -8,7 +8,7 @@ ReadSnapshot::ReadSnapshot(SqlDatabase &db) : m_db(db)
 {
     // Inside a transaction already (a caller's own), its view is the snapshot.
     if (!m_db.inTransaction()) {
-        m_db.execDirect("BEGIN DEFERRED");
+        m_db.beginRead();
         m_open = true;
     }
 }

@@ -15,7 +15,7 @@ ResultTypeCatalogue ResultTypeCatalogue::read(SqlDatabase &master)
 
     ResultTypeCatalogue catalogue;
     // Unsorted on purpose: the order of the rows is the order of the result types everywhere.
-    QSqlQuery query = master.exec(QStringLiteral("SELECT * FROM [Auswertung_Typen]"));
+    QSqlQuery query = master.exec(QStringLiteral("SELECT * FROM \"Auswertung_Typen\""));
     const QSqlRecord columns = query.record();
     for (int i = 0; i < columns.count(); ++i) {
         const QString name = columns.fieldName(i);

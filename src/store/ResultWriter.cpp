@@ -64,13 +64,12 @@ void insertAge(SqliteBlockInsert &block, std::int64_t alter, Residents bewohner)
 } // namespace
 
 ResultWriter::ResultWriter(SqlDatabase &user)
-    : m_setBezugsjahr(user, QStringLiteral("UPDATE [ZUVA] SET [Bezugsjahr] = ? WHERE [ID] = ?")),
-      m_deleteAuswertung(user, QStringLiteral("DELETE FROM [Auswertung] WHERE [ZUVA] = ?")),
-      m_deleteBewohner(user, QStringLiteral("DELETE FROM [bBvB] WHERE [ZUVA] = ?")),
-      m_deleteEinheiten(user, QStringLiteral("DELETE FROM [bWvB] WHERE [ZUVA] = ?")),
-      m_deleteGemeinde(user, QStringLiteral("DELETE FROM [gBvB] WHERE [PG] = ?")),
-      m_readGemeinde(user, QStringLiteral("SELECT [Alter], [Jahr], [Bewohner] FROM [gBvB] WHERE [PG] = ? ORDER BY rowid")),
-      m_dataVersion(user, QStringLiteral("PRAGMA data_version")),
+    : m_setBezugsjahr(user, QStringLiteral("UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ? WHERE \"ID\" = ?")),
+      m_deleteAuswertung(user, QStringLiteral("DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?")),
+      m_deleteBewohner(user, QStringLiteral("DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?")),
+      m_deleteEinheiten(user, QStringLiteral("DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?")),
+      m_deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
+      m_readGemeinde(user, QStringLiteral("SELECT \"Alter\", \"Jahr\", \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = ? ORDER BY rowid")),
       m_bewohner(user, QStringLiteral("bBvB"), {QStringLiteral("ZUVA")}, ageColumns(), AnzahlJahre),
       m_gemeinde(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), AnzahlJahre),
       m_gemeindeZeile(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), 1),
@@ -81,6 +80,8 @@ ResultWriter::ResultWriter(SqlDatabase &user)
       m_ledgerBlock(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), LedgerBlockRows),
       m_ledgerZeile(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), 1)
 {
+    if (!user.isServer())
+        m_dataVersion.emplace(user, QStringLiteral("PRAGMA data_version"));
     // The residents' blocks hold one age with the forecast years 1 … 20 in order.
     for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
         m_bewohner.bind(jahr - 1, 1, std::int64_t{jahr});
@@ -113,11 +114,15 @@ bool ResultWriter::storedMunicipalRowsEqual(std::int64_t pg, const std::vector<M
 
 bool ResultWriter::municipalityUnchanged(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    // What this writer knows to be stored holds until another program changes the file.
-    m_dataVersion.next();
-    const std::int64_t version = m_dataVersion.int64(0);
-    m_dataVersion.reset();
-    if (m_seenDataVersion != version) {
+    // What this writer knows to be stored holds until another program changes the file. Another
+    // program on a server may change it at any time: there the stored rows are always compared.
+    std::optional<std::int64_t> version;
+    if (m_dataVersion) {
+        m_dataVersion->next();
+        version = m_dataVersion->int64(0);
+        m_dataVersion->reset();
+    }
+    if (!version || m_seenDataVersion != version) {
         m_storedMunicipalities.clear();
         m_seenDataVersion = version;
     }

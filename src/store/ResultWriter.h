@@ -50,7 +50,8 @@ private:
     SqliteStatement m_deleteEinheiten;
     SqliteStatement m_deleteGemeinde;
     SqliteStatement m_readGemeinde;
-    SqliteStatement m_dataVersion;
+    // SQLite's count of other connections' commits; a server has none, so there nothing is known.
+    std::optional<SqliteStatement> m_dataVersion;
     SqliteBlockInsert m_bewohner;       // bBvB, one age for all forecast years
     SqliteBlockInsert m_gemeinde;       // gBvB, one age for all forecast years
     SqliteBlockInsert m_gemeindeZeile;  // gBvB, a row that is not part of a full age

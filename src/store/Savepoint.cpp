@@ -2,7 +2,6 @@
 
 #include "SqlDatabase.h"
 
-#include <sqlite3.h>
 
 namespace zuva {
 
@@ -19,7 +18,7 @@ Savepoint::~Savepoint()
     // Undo this step, then leave the savepoint; the surrounding transaction goes on. A destructor
     // must not throw, and a failing rollback leaves the enclosing transaction to roll back.
     const QByteArray rollback = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(m_name).toUtf8();
-    sqlite3_exec(m_db.handle(), rollback.constData(), nullptr, nullptr, nullptr);
+    m_db.execQuietly(rollback.constData());
 }
 
 void Savepoint::release()

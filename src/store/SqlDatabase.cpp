@@ -2,6 +2,7 @@
 
 #include "DatabaseBusyError.h"
 #include "SqlError.h"
+#include "ServerSession.h"
 #include "StorageError.h"
 #include "ZuvaError.h"
 
@@ -191,6 +192,10 @@ void SqlDatabase::openConnection(bool immutable)
     m_handle = *static_cast<sqlite3 *const *>(handle.constData());
     m_db.driver()->setProperty(OwnerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     sqlite3_busy_handler(m_handle, &BusyState::handler, m_busy.get());
+    // A double-quoted word is a name, never a string: a misspelt column fails instead of comparing
+    // with its own name.
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 int SqlDatabase::probe(QString &failure)
@@ -273,6 +278,14 @@ void SqlDatabase::closeConnection()
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
     m_handle = nullptr;
+    m_server = nullptr;
+}
+
+SqlDatabase::SqlDatabase(ServerTag, const QString &description, Mode mode, const LockWait &lockWait)
+    : m_filePath(description), m_mode(mode), m_backend(Backend::Server), m_connectionName(nextConnectionName()),
+      m_busy(std::make_unique<BusyState>())
+{
+    m_busy->wait = lockWait;
 }
 
 SqlDatabase::~SqlDatabase()
@@ -283,6 +296,8 @@ SqlDatabase::~SqlDatabase()
 void SqlDatabase::setLockWait(const LockWait &lockWait)
 {
     m_busy->wait = lockWait;
+    if (isServer())
+        applyServerLockWait();
 }
 
 const LockWait &SqlDatabase::lockWait() const
@@ -292,7 +307,28 @@ const LockWait &SqlDatabase::lockWait() const
 
 bool SqlDatabase::inTransaction() const
 {
+    if (isServer())
+        return serverInTransaction(m_server);
     return m_handle != nullptr && sqlite3_get_autocommit(m_handle) == 0;
+}
+
+void SqlDatabase::beginWrite()
+{
+    execDirect(isServer() ? "BEGIN" : "BEGIN IMMEDIATE");
+}
+
+void SqlDatabase::beginRead()
+{
+    // On the server a snapshot needs REPEATABLE READ; READ ONLY lets a login that may only read in.
+    execDirect(isServer() ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN DEFERRED");
+}
+
+void SqlDatabase::execQuietly(const char *sql) noexcept
+{
+    if (isServer())
+        serverExecQuietly(m_server, sql);
+    else if (m_handle != nullptr)
+        sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr);
 }
 
 int SqlDatabase::retryWhileBusy(const std::function<int()> &attempt)
@@ -345,6 +381,10 @@ void SqlDatabase::fail(int code, const QString &text, const QString &sql) const
 
 void SqlDatabase::execDirect(const char *sql)
 {
+    if (isServer()) {
+        serverExecDirect(sql);
+        return;
+    }
     const int code = retryWhileBusy([&] { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr); });
     if (code != SQLITE_OK)
         fail(code, QString::fromUtf8(sqlite3_errmsg(m_handle)), QString::fromUtf8(sql));
@@ -353,6 +393,13 @@ void SqlDatabase::execDirect(const char *sql)
 QSqlQuery SqlDatabase::prepare(const QString &sql)
 {
     QSqlQuery query(m_db);
+    if (isServer()) {
+        // The server's driver fetches the whole result at once; a forward-only query would hold the
+        // connection until its last row is read.
+        if (!query.prepare(sql))
+            failServerQuery(query, sql);
+        return query;
+    }
     query.setForwardOnly(true);
     // Preparing reads the schema, which another program's write can hold up as well.
     const int code = retryWhileBusy([&] { return query.prepare(sql) ? SQLITE_OK : failureCode(query, m_handle); });
@@ -373,6 +420,11 @@ QSqlQuery SqlDatabase::exec(const QString &sql, std::initializer_list<QVariant> 
 
 void SqlDatabase::runChecked(QSqlQuery &query)
 {
+    if (isServer()) {
+        if (!query.exec())
+            failServerQuery(query, query.lastQuery());
+        return;
+    }
     const int code = retryWhileBusy([&] { return query.exec() ? SQLITE_OK : failureCode(query, m_handle); });
     if (code != SQLITE_OK)
         fail(code, databaseText(query), query.lastQuery());
@@ -400,9 +452,23 @@ bool SqlDatabase::next(QSqlQuery &query)
     const QVariant owner = driver != nullptr ? driver->property(OwnerProperty) : QVariant();
     if (owner.isValid()) {
         const auto *db = reinterpret_cast<const SqlDatabase *>(owner.value<quintptr>());
+        if (db->isServer())
+            db->failServerQuery(query, query.lastQuery());
         db->fail(failureCode(query, db->m_handle), databaseText(query), query.lastQuery());
     }
     throw sqlError(query, query.lastQuery());
+}
+
+qint64 SqlDatabase::returnedKey(QSqlQuery &query)
+{
+    if (!next(query))
+        throw sqlError(QStringLiteral("Die Datenbank hat den Schlüssel der neuen Zeile nicht zurückgegeben."),
+                       query.lastQuery());
+    const qint64 key = query.value(0).toLongLong();
+    // Reads the statement to its end, so that it is complete before the next one runs.
+    while (next(query)) {
+    }
+    return key;
 }
 
 QVariant SqlDatabase::scalar(const QString &sql, std::initializer_list<QVariant> values)
@@ -415,6 +481,12 @@ QVariant SqlDatabase::scalar(const QString &sql, std::initializer_list<QVariant>
 
 bool SqlDatabase::hasTable(const QString &table)
 {
+    if (isServer())
+        return scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                     "WHERE table_schema = current_schema() AND table_name = ?"),
+                      {table})
+                   .toLongLong()
+               > 0;
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'view') AND name = ?"),
                   {table})
                .toLongLong()
@@ -424,7 +496,13 @@ bool SqlDatabase::hasTable(const QString &table)
 QStringList SqlDatabase::columns(const QString &table)
 {
     QStringList names;
-    QSqlQuery query = exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    // A server table without ID has a hidden row number the program never writes (the order of its
+    // rows, like SQLite's rowid, which pragma_table_info does not list either).
+    QSqlQuery query = isServer() ? exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                       "WHERE table_schema = current_schema() AND table_name = ? "
+                                                       "AND column_name <> 'rowid' ORDER BY ordinal_position"),
+                                        {table})
+                                 : exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     while (next(query))
         names << query.value(0).toString();
     return names;
@@ -432,7 +510,9 @@ QStringList SqlDatabase::columns(const QString &table)
 
 QString SqlDatabase::ident(const QString &name)
 {
-    return QLatin1Char('[') + name + QLatin1Char(']');
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace zuva

@@ -67,8 +67,8 @@ std::optional<std::string> SqlMasterData::referenceYearValue()
 {
     if (!m_referenceYear) {
         QSqlQuery query = m_master.exec(
-            QStringLiteral("SELECT [Beschreibung], [Wert], [Default] FROM [FeldWerte] WHERE [Tabelle] = ? AND [Feld] = ? "
-                           "ORDER BY [Nummer]"),
+            QStringLiteral("SELECT \"Beschreibung\", \"Wert\", \"Default\" FROM \"FeldWerte\" WHERE \"Tabelle\" = ? AND \"Feld\" = ? "
+                           "ORDER BY \"Nummer\""),
             {QStringLiteral("ZUVA"), QStringLiteral("Bezugsjahr")});
         if (SqlDatabase::next(query))
             m_referenceYear = std::optional<std::string>(query.value(1).toString().toStdString());
@@ -83,7 +83,7 @@ const ResultType *SqlMasterData::resultType(const std::string &typ)
     if (const auto found = m_resultTypes.find(typ); found != m_resultTypes.end())
         return found->second.get();
 
-    QSqlQuery query = m_master.exec(QStringLiteral("SELECT * FROM [Auswertung_Typen] WHERE [Typ] = ?"),
+    QSqlQuery query = m_master.exec(QStringLiteral("SELECT * FROM \"Auswertung_Typen\" WHERE \"Typ\" = ?"),
                                     {QString::fromStdString(typ)});
     std::unique_ptr<ResultType> resultType;
     if (SqlDatabase::next(query)) {
@@ -117,7 +117,7 @@ const std::vector<std::string> &SqlMasterData::resultTypeOrder()
 {
     if (!m_resultTypeOrder) {
         std::vector<std::string> types;
-        QSqlQuery query = m_master.exec(QStringLiteral("SELECT [Typ] FROM [Auswertung_Typen]"));
+        QSqlQuery query = m_master.exec(QStringLiteral("SELECT \"Typ\" FROM \"Auswertung_Typen\""));
         while (SqlDatabase::next(query))
             types.push_back(query.value(0).toString().toStdString());
         m_resultTypeOrder = std::move(types);
@@ -127,7 +127,7 @@ const std::vector<std::string> &SqlMasterData::resultTypeOrder()
 
 std::vector<AgeRow> SqlMasterData::readAgeRows(const QString &table, const QString &keyColumn, const QVariant &key)
 {
-    QSqlQuery query = m_master.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY [Alter]")
+    QSqlQuery query = m_master.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY \"Alter\"")
                                         .arg(SqlDatabase::ident(table), SqlDatabase::ident(keyColumn)),
                                     {key});
     const QSqlRecord record = query.record();
@@ -178,7 +178,7 @@ double SqlMasterData::municipalRate(RateTable table, long long pg, int year)
     if (found == m_rates.end()) {
         const QString tableName = QString::fromUtf8(rateTableName(table));
         QSqlQuery query =
-            m_master.exec(QStringLiteral("SELECT * FROM %1 WHERE [PG] = ?").arg(SqlDatabase::ident(tableName)), {pg});
+            m_master.exec(QStringLiteral("SELECT * FROM %1 WHERE \"PG\" = ?").arg(SqlDatabase::ident(tableName)), {pg});
         const std::array<int, 20> positions = jahrPositionen(query.record(), tableName);
         std::optional<std::array<double, 20>> values;
         if (SqlDatabase::next(query)) {

@@ -1,5 +1,6 @@
 #include "SqliteStatement.h"
 
+#include "ServerStatement.h"
 #include "SqlDatabase.h"
 
 #include <sqlite3.h>
@@ -8,6 +9,10 @@ namespace zuva {
 
 SqliteStatement::SqliteStatement(SqlDatabase &db, const QString &sql) : m_db(db), m_sql(sql)
 {
+    if (db.isServer()) {
+        m_server = std::make_unique<ServerStatement>(db, sql);
+        return;
+    }
     const QByteArray utf8 = sql.toUtf8();
     const int code = m_db.retryWhileBusy([&] {
         return sqlite3_prepare_v3(m_db.handle(), utf8.constData(), static_cast<int>(utf8.size()),
@@ -32,18 +37,24 @@ void SqliteStatement::fail(int code)
 
 void SqliteStatement::bind(int position, std::int64_t value)
 {
+    if (m_server)
+        return m_server->bind(position, value);
     if (const int code = sqlite3_bind_int64(m_statement, position, value); code != SQLITE_OK)
         fail(code);
 }
 
 void SqliteStatement::bind(int position, double value)
 {
+    if (m_server)
+        return m_server->bind(position, value);
     if (const int code = sqlite3_bind_double(m_statement, position, value); code != SQLITE_OK)
         fail(code);
 }
 
 void SqliteStatement::bindText(int position, std::string_view text)
 {
+    if (m_server)
+        return m_server->bindText(position, text);
     if (const int code = sqlite3_bind_text(m_statement, position, text.data(), static_cast<int>(text.size()),
                                            SQLITE_STATIC);
         code != SQLITE_OK)
@@ -52,6 +63,8 @@ void SqliteStatement::bindText(int position, std::string_view text)
 
 void SqliteStatement::bindNull(int position)
 {
+    if (m_server)
+        return m_server->bindNull(position);
     if (const int code = sqlite3_bind_null(m_statement, position); code != SQLITE_OK)
         fail(code);
 }
@@ -64,6 +77,8 @@ void SqliteStatement::run()
 
 bool SqliteStatement::next()
 {
+    if (m_server)
+        return m_server->next();
     const int code = m_db.retryWhileBusy([&] {
         const int result = sqlite3_step(m_statement);
         // A statement that met a lock starts afresh when it is tried again.
@@ -81,31 +96,43 @@ bool SqliteStatement::next()
 
 void SqliteStatement::reset()
 {
+    if (m_server)
+        return m_server->reset();
     sqlite3_reset(m_statement);
 }
 
 int SqliteStatement::columnCount() const
 {
+    if (m_server)
+        return m_server->columnCount();
     return sqlite3_column_count(m_statement);
 }
 
 int SqliteStatement::columnType(int column) const
 {
+    if (m_server)
+        return m_server->columnType(column);
     return sqlite3_column_type(m_statement, column);
 }
 
 std::int64_t SqliteStatement::int64(int column) const
 {
+    if (m_server)
+        return m_server->int64(column);
     return sqlite3_column_int64(m_statement, column);
 }
 
 double SqliteStatement::real(int column) const
 {
+    if (m_server)
+        return m_server->real(column);
     return sqlite3_column_double(m_statement, column);
 }
 
 std::string_view SqliteStatement::text(int column) const
 {
+    if (m_server)
+        return m_server->text(column);
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     const int size = sqlite3_column_bytes(m_statement, column);
     return data == nullptr ? std::string_view() : std::string_view(data, static_cast<std::size_t>(size));
@@ -113,11 +140,15 @@ std::string_view SqliteStatement::text(int column) const
 
 const char *SqliteStatement::columnName(int column) const
 {
+    if (m_server)
+        return m_server->columnName(column);
     return sqlite3_column_name(m_statement, column);
 }
 
 const char *SqliteStatement::declaredType(int column) const
 {
+    if (m_server)
+        return m_server->declaredType(column);
     return sqlite3_column_decltype(m_statement, column);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 struct sqlite3_stmt;
@@ -10,11 +11,13 @@ struct sqlite3_stmt;
 namespace zuva {
 
 class SqlDatabase;
+class ServerStatement;
 
 // One statement prepared straight through SQLite on a connection of the program, for the
 // statements a calculation runs thousands of times: preparing it once and binding values without
 // Qt's conversions costs a fraction of going through Qt Sql. Failures throw like SqlDatabase's
-// own statements (busy, storage, the database's message with the statement).
+// own statements (busy, storage, the database's message with the statement). On a server
+// connection the same statement is prepared on the server (ServerStatement).
 class SqliteStatement
 {
 public:
@@ -69,6 +72,7 @@ private:
 
     SqlDatabase &m_db;
     sqlite3_stmt *m_statement = nullptr;
+    std::unique_ptr<ServerStatement> m_server;
     QString m_sql;
 };
 

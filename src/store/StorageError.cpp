@@ -38,6 +38,16 @@ std::string storageMessage(StorageError::Kind kind, const QString &filePath, con
     case StorageError::Kind::IoError:
         text = QStringLiteral("Beim Schreiben oder Lesen der Datei %1 meldet das System einen Fehler.").arg(file);
         break;
+    case StorageError::Kind::NotPermitted:
+        return QStringLiteral("Diese Anmeldung darf auf dem Datenbankserver (%1) Daten nur lesen, nicht ändern: es "
+                              "wurde nichts gespeichert.")
+            .arg(filePath)
+            .toStdString();
+    case StorageError::Kind::ConnectionLost:
+        return QStringLiteral("Die Verbindung zum Datenbankserver (%1) ist abgebrochen%2. Was nicht schon gemeldet "
+                              "wurde, ist nicht gespeichert; bitte erneut versuchen, sobald der Server erreichbar ist.")
+            .arg(filePath, detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail))
+            .toStdString();
     case StorageError::Kind::Damaged:
         // SQLite's own words go first, so that the advice ends the message.
         return QStringLiteral("Die Datei %1 ist keine gültige Datenbank oder beschädigt (%2). Es wird nichts mehr in "

@@ -16,7 +16,9 @@ class StorageError : public ZuvaError
 public:
     // ReadOnlyFolder: the file may be writable, but a database in write-ahead-log mode keeps two
     // side files beside it, which the folder does not let SQLite create.
-    enum class Kind { DiskFull, ReadOnly, ReadOnlyFolder, FileTooLarge, IoError, Damaged };
+    // On a server (`filePath` then names server and database): NotPermitted, the login may only
+    // read; ConnectionLost, the connection broke (the open transaction is gone with it).
+    enum class Kind { DiskFull, ReadOnly, ReadOnlyFolder, FileTooLarge, IoError, Damaged, NotPermitted, ConnectionLost };
 
     StorageError(Kind kind, const QString &filePath, const QString &detail = {});
     Kind kind() const { return m_kind; }

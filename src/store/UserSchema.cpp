@@ -36,7 +36,7 @@ std::vector<Change> missingParts(SqlDatabase &db)
         if (zuvaCreated || present.contains(name, Qt::CaseInsensitive))
             continue;
         changes.push_back({QStringLiteral("Spalte ZUVA.%1 ergänzt").arg(name),
-                           QStringLiteral("ALTER TABLE [ZUVA] ADD COLUMN %1 %2")
+                           QStringLiteral("ALTER TABLE \"ZUVA\" ADD COLUMN %1 %2")
                                .arg(SqlDatabase::ident(name), QString::fromLatin1(column.sqlType))});
     }
 

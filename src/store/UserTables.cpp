@@ -206,7 +206,7 @@ QString sqliteCreateSql(const TableLayout &table)
     const QString separator = table.oneColumnPerLine ? QStringLiteral(",\n  ") : QStringLiteral(", ");
     QStringList parts;
     if (table.hasIdentity)
-        parts << QStringLiteral("[ID] INTEGER PRIMARY KEY AUTOINCREMENT");
+        parts << QStringLiteral("\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT");
     for (const ColumnDef &column : table.columns) {
         const QString type = QString::fromLatin1(column.sqlType);
         QString part = QStringLiteral("[%1] %2").arg(QString::fromUtf8(column.name), type);
@@ -239,13 +239,13 @@ const QStringList &userIndexes()
     // as second column would place the rows of one run at twenty points of the index instead of
     // appending them; that made a whole run about a tenth slower.
     static const QStringList indexes = {
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Bebauung_ZUVA] ON [Bebauung] ([ZUVA])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Besiedelung_ZUVA] ON [Besiedelung] ([ZUVA])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Sonderausgaben_ZUVA] ON [Sonderausgaben] ([ZUVA])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_Auswertung_ZUVA] ON [Auswertung] ([ZUVA])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_bBvB_ZUVA] ON [bBvB] ([ZUVA])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_gBvB_PG] ON [gBvB] ([PG])"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_bWvB_ZUVA] ON [bWvB] ([ZUVA])"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_Bebauung_ZUVA\" ON \"Bebauung\" (\"ZUVA\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_Besiedelung_ZUVA\" ON \"Besiedelung\" (\"ZUVA\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_Sonderausgaben_ZUVA\" ON \"Sonderausgaben\" (\"ZUVA\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_Auswertung_ZUVA\" ON \"Auswertung\" (\"ZUVA\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_bBvB_ZUVA\" ON \"bBvB\" (\"ZUVA\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_gBvB_PG\" ON \"gBvB\" (\"PG\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_bWvB_ZUVA\" ON \"bWvB\" (\"ZUVA\")"),
     };
     return indexes;
 }
@@ -256,21 +256,21 @@ const std::vector<TableDef> &userViews()
     // filters them with bound values and applies the share of residents moving in.
     static const std::vector<TableDef> views = {
         {QStringLiteral("Bewohner_bBvB"),
-         QStringLiteral("CREATE VIEW [Bewohner_bBvB] AS SELECT [ZUVA], [Jahr], "
-                        "SUM(CASE WHEN [Alter] BETWEEN 3 AND 6 THEN [Bewohner] ELSE 0 END) AS [Kindergartenkinder], "
-                        "SUM(CASE WHEN [Alter] BETWEEN 7 AND 10 THEN [Bewohner] ELSE 0 END) AS [Volksschüler], "
-                        "SUM([Bewohner]) AS [Bewohner] FROM [bBvB] GROUP BY [ZUVA], [Jahr]")},
+         QStringLiteral("CREATE VIEW \"Bewohner_bBvB\" AS SELECT \"ZUVA\", \"Jahr\", "
+                        "SUM(CASE WHEN \"Alter\" BETWEEN 3 AND 6 THEN \"Bewohner\" ELSE 0 END) AS \"Kindergartenkinder\", "
+                        "SUM(CASE WHEN \"Alter\" BETWEEN 7 AND 10 THEN \"Bewohner\" ELSE 0 END) AS \"Volksschüler\", "
+                        "SUM(\"Bewohner\") AS \"Bewohner\" FROM \"bBvB\" GROUP BY \"ZUVA\", \"Jahr\"")},
         {QStringLiteral("Bewohner_bBvB_Projekt"),
-         QStringLiteral("CREATE VIEW [Bewohner_bBvB_Projekt] AS SELECT z.[Projekt] AS [Projekt], b.[Jahr] AS [Jahr], "
-                        "SUM(CASE WHEN b.[Alter] BETWEEN 3 AND 6 THEN b.[Bewohner] ELSE 0 END) AS [Kindergartenkinder], "
-                        "SUM(CASE WHEN b.[Alter] BETWEEN 7 AND 10 THEN b.[Bewohner] ELSE 0 END) AS [Volksschüler], "
-                        "SUM(b.[Bewohner]) AS [Bewohner] FROM [bBvB] b JOIN [ZUVA] z ON z.[ID] = b.[ZUVA] "
-                        "GROUP BY z.[Projekt], b.[Jahr]")},
+         QStringLiteral("CREATE VIEW \"Bewohner_bBvB_Projekt\" AS SELECT z.\"Projekt\" AS \"Projekt\", b.\"Jahr\" AS \"Jahr\", "
+                        "SUM(CASE WHEN b.\"Alter\" BETWEEN 3 AND 6 THEN b.\"Bewohner\" ELSE 0 END) AS \"Kindergartenkinder\", "
+                        "SUM(CASE WHEN b.\"Alter\" BETWEEN 7 AND 10 THEN b.\"Bewohner\" ELSE 0 END) AS \"Volksschüler\", "
+                        "SUM(b.\"Bewohner\") AS \"Bewohner\" FROM \"bBvB\" b JOIN \"ZUVA\" z ON z.\"ID\" = b.\"ZUVA\" "
+                        "GROUP BY z.\"Projekt\", b.\"Jahr\"")},
         {QStringLiteral("Bewohner_gBvB"),
-         QStringLiteral("CREATE VIEW [Bewohner_gBvB] AS SELECT [PG], [Jahr], "
-                        "SUM(CASE WHEN [Alter] BETWEEN 3 AND 6 THEN [Bewohner] ELSE 0 END) AS [Kindergartenkinder], "
-                        "SUM(CASE WHEN [Alter] BETWEEN 7 AND 10 THEN [Bewohner] ELSE 0 END) AS [Volksschüler], "
-                        "SUM([Bewohner]) AS [Bewohner] FROM [gBvB] GROUP BY [PG], [Jahr]")},
+         QStringLiteral("CREATE VIEW \"Bewohner_gBvB\" AS SELECT \"PG\", \"Jahr\", "
+                        "SUM(CASE WHEN \"Alter\" BETWEEN 3 AND 6 THEN \"Bewohner\" ELSE 0 END) AS \"Kindergartenkinder\", "
+                        "SUM(CASE WHEN \"Alter\" BETWEEN 7 AND 10 THEN \"Bewohner\" ELSE 0 END) AS \"Volksschüler\", "
+                        "SUM(\"Bewohner\") AS \"Bewohner\" FROM \"gBvB\" GROUP BY \"PG\", \"Jahr\"")},
     };
     return views;
 }

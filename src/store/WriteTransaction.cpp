@@ -2,7 +2,6 @@
 
 #include "SqlDatabase.h"
 
-#include <sqlite3.h>
 
 namespace zuva {
 
@@ -10,7 +9,7 @@ WriteTransaction::WriteTransaction(SqlDatabase &db) : m_db(db)
 {
     // Takes the write lock at once, waiting (within the connection's LockWait) while another
     // program writes, so that no statement of the operation meets the lock halfway.
-    m_db.execDirect("BEGIN IMMEDIATE");
+    m_db.beginWrite();
     m_open = true;
 }
 
@@ -20,7 +19,7 @@ WriteTransaction::~WriteTransaction()
     // nothing left to undo. A destructor must not throw; a failing rollback leaves nothing of the
     // operation either, since SQLite discards an uncommitted transaction when the connection closes.
     if (m_open && m_db.inTransaction())
-        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        m_db.execQuietly("ROLLBACK");
 }
 
 void WriteTransaction::commit()

@@ -41,6 +41,15 @@ ZuvaStore::ZuvaStore(const QString &folder, const LockWait &lockWait, UserAccess
 {
 }
 
+ZuvaStore::ZuvaStore(const QString &masterFolder, std::unique_ptr<SqlDatabase> serverUser, const LockWait &lockWait,
+                     const QStringList &upgradeChanges)
+    : m_folder(masterFolder), m_user(std::move(serverUser)), m_upgradeChanges(upgradeChanges),
+      m_userReadOnly(m_user->isReadOnly())
+{
+    m_master = std::make_unique<SqlDatabase>(QDir(masterFolder).filePath(QString::fromLatin1(MasterFileName)),
+                                             SqlDatabase::Mode::ReadOnly, lockWait);
+}
+
 ZuvaStore::ZuvaStore(const QString &masterFolder, const QString &userFolder, const LockWait &lockWait,
                      UserAccess access)
     : m_folder(masterFolder)

@@ -42,6 +42,11 @@ public:
     ZuvaStore(const QString &masterFolder, const QString &userFolder, const LockWait &lockWait,
               UserAccess access = UserAccess::ReadWrite);
 
+    // The master file from `masterFolder` and the user data on a server, connected (read-only for a
+    // login that may only read) and brought up to date by the caller.
+    ZuvaStore(const QString &masterFolder, std::unique_ptr<SqlDatabase> serverUser, const LockWait &lockWait,
+              const QStringList &upgradeChanges);
+
     SqlDatabase &master() { return *m_master; }
     SqlDatabase &user() { return *m_user; }
     // The folder of the master file.
@@ -52,6 +57,8 @@ public:
     // A write-protected user file or folder, read with UserAccess::ReadOnlyIfProtected: nothing
     // was upgraded, and pendingUpgrade() says what an upgrade would change.
     bool userReadOnly() const { return m_userReadOnly; }
+    // Whether the user data lives on a PostgreSQL server; user().filePath() then names it.
+    bool userOnServer() const { return m_user->isServer(); }
     const QStringList &pendingUpgrade() const { return m_pendingUpgrade; }
 
 private:

@@ -185,8 +185,8 @@ QString inputReference(SqlDatabase &master)
     }
     flushPresets();
 
-    QSqlQuery others = master.exec(QStringLiteral("SELECT [Tabelle], [Feld], MIN([Nummer]) FROM [FeldWerte] "
-                                                  "GROUP BY [Tabelle], [Feld] ORDER BY [Tabelle], MIN([Nummer]), [Feld]"));
+    QSqlQuery others = master.exec(QStringLiteral("SELECT \"Tabelle\", \"Feld\", MIN(\"Nummer\") FROM \"FeldWerte\" "
+                                                  "GROUP BY \"Tabelle\", \"Feld\" ORDER BY \"Tabelle\", MIN(\"Nummer\"), \"Feld\""));
     QVector<QPair<QString, QString>> rest;
     while (others.next()) {
         const QString table = others.value(0).toString();
