@@ -72,6 +72,15 @@ QString databaseText(const QSqlQuery &query)
     return text.isEmpty() ? query.lastError().text() : text;
 }
 
+// Whether the server can prepare the statement: PREPARE takes queries and row changes only.
+bool preparableOnServer(const QString &sql)
+{
+    static const QStringList keywords = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                         QStringLiteral("DELETE"), QStringLiteral("VALUES"), QStringLiteral("WITH")};
+    const QString start = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return keywords.contains(start);
+}
+
 } // namespace
 
 // Waiting for another program: SQLite calls the handler whenever a lock it needs is held by
@@ -410,6 +419,14 @@ QSqlQuery SqlDatabase::prepare(const QString &sql)
 
 QSqlQuery SqlDatabase::exec(const QString &sql, std::initializer_list<QVariant> values)
 {
+    if (isServer() && values.size() == 0 && !preparableOnServer(sql)) {
+        // The server prepares only queries and row changes; a statement that changes the structure
+        // (CREATE, ALTER, DROP) or the session runs as it is; it has no values to bind.
+        QSqlQuery query(m_db);
+        if (!query.exec(sql))
+            failServerQuery(query, sql);
+        return query;
+    }
     QSqlQuery query = prepare(sql);
     int position = 0;
     for (const QVariant &value : values)
