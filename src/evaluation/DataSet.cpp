@@ -16,7 +16,6 @@ DataSet::DataSet(QStringList fields, std::vector<QVariantList> rows) : m_fields(
 DataSet DataSet::read(SqlDatabase &db, const BoundStatement &statement)
 {
     QSqlQuery query = db.prepare(statement.sql);
-    query.setForwardOnly(true);
     for (int i = 0; i < statement.values.size(); ++i)
         query.bindValue(i, statement.values.at(i));
     SqlDatabase::run(query);

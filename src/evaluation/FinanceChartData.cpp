@@ -49,7 +49,6 @@ ChartData FinanceChartData::load(SqlDatabase &user, qint64 id, ChartValue value,
     ChartData data;
     try {
         QSqlQuery query = user.prepare(sql);
-        query.setForwardOnly(true);
         for (const QString &name : names) {
             if (static_cast<int>(data.series.size()) >= MaxSeries) {
                 data.error = grouping == ChartGrouping::Kostentraeger ? QStringLiteral("Zu viele Kostenträger definiert!")
