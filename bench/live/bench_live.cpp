@@ -154,10 +154,12 @@ double unseen(const zuva::bench::ThreadSample &spent)
 
 // The run time of a pause that the witness saw as run time: a lower bound of the program's own
 // work (an unseen stretch while the thread slept is subtracted too), where the kernel's run time is
-// the upper one.
+// the upper one. Taken from the thread's CPU clock, the same account as schedstat's run time but
+// exact to the moment: schedstat brings a running thread's time up to date only at the scheduler's
+// tick (4 ms here), so a single pause's share can be off by that much either way.
 double witnessedRun(const zuva::bench::ThreadSample &spent)
 {
-    return std::max(0.0, spent.run - unseen(spent));
+    return std::max(0.0, spent.cpu - unseen(spent));
 }
 
 // Where the time of a long pause went: the thread ran (the program's own work, with the kernel's
@@ -193,32 +195,49 @@ void reportPauses(const char *what, const std::vector<Pause> &pauses, double tar
                  target);
     reportFigure("  Laufzeit, von den Takten bezeugt", pauses, [](const Pause &p) { return witnessedRun(p.spent); },
                  target);
+    auto show = [target](const Pause &pause) {
+        const zuva::bench::ThreadSample &s = pause.spent;
+        std::printf("  Pause %6.1f ms bei %.3f s: lief %.1f (Rechenzeit %.1f), Warteschlange %.1f, sonst %.1f ms; "
+                    "Takte verpasst %ld; Wechsel unfreiwillig %ld, freiwillig %ld; Seitenfehler %ld/%ld; "
+                    "Maschine: Steal %.0f, Interrupts %.0f ms; Tasten %d, Ergebnisse %d -> %s\n",
+                    s.wall, pause.at.wall / 1e3, s.run, s.cpu, s.queued, std::max(0.0, s.wall - s.run - s.queued),
+                    s.missedBeats, s.involuntary, s.voluntary, s.minorFaults, s.majorFaults, s.steal, s.interrupts,
+                    pause.keys, pause.results, classify(s, target));
+    };
+    std::printf("  Pausen über %.0f ms auf der Uhr:%s\n", target,
+                std::none_of(pauses.begin(), pauses.end(), [target](const Pause &p) { return p.spent.wall > target; })
+                    ? " keine"
+                    : "");
+    for (const Pause &pause : pauses) {
+        if (pause.spent.wall > target)
+            show(pause);
+    }
+    // The longest stretches of program work, whatever their length on the clock (the times are
+    // those of CLOCK_MONOTONIC, as perf record -k CLOCK_MONOTONIC stamps its samples).
+    std::vector<const Pause *> byRun;
+    for (const Pause &pause : pauses)
+        byRun.push_back(&pause);
+    const std::size_t shown = std::min<std::size_t>(5, byRun.size());
+    std::partial_sort(byRun.begin(), byRun.begin() + static_cast<std::ptrdiff_t>(shown), byRun.end(),
+                      [](const Pause *a, const Pause *b) { return witnessedRun(a->spent) > witnessedRun(b->spent); });
+    std::printf("  Die %zu Pausen mit der längsten bezeugten Laufzeit:\n", shown);
+    for (std::size_t i = 0; i < shown; ++i)
+        show(*byRun[i]);
     const Pause *longestRun = nullptr;
-    const Pause *longestWitnessed = nullptr;
     for (const Pause &pause : pauses) {
         if (longestRun == nullptr || pause.spent.run > longestRun->spent.run)
             longestRun = &pause;
-        if (longestWitnessed == nullptr || witnessedRun(pause.spent) > witnessedRun(longestWitnessed->spent))
-            longestWitnessed = &pause;
-        if (pause.spent.wall <= target)
-            continue;
-        const zuva::bench::ThreadSample &s = pause.spent;
-        std::printf("  Pause %6.1f ms bei %.3f s: lief %.1f, Warteschlange %.1f, sonst %.1f ms; Takte verpasst %ld; "
-                    "Wechsel unfreiwillig %ld, freiwillig %ld; Seitenfehler %ld/%ld; Maschine: Steal %.0f, "
-                    "Interrupts %.0f ms; Tasten %d, Ergebnisse %d -> %s\n",
-                    s.wall, pause.at.wall / 1e3, s.run, s.queued, std::max(0.0, s.wall - s.run - s.queued),
-                    s.missedBeats, s.involuntary, s.voluntary, s.minorFaults, s.majorFaults, s.steal, s.interrupts,
-                    pause.keys, pause.results, classify(s, target));
     }
     if (longestRun == nullptr)
         return;
+    const Pause *longestWitnessed = byRun.front();
     std::printf("  URTEIL: längste Pause, in der der GUI-Thread Programmcode ausführte (schedstat-Laufzeit): %.2f ms "
                 "(%.2f ms auf der Uhr, %ld Takte verpasst) - Ziel %.0f ms: %s\n",
                 longestRun->spent.run, longestRun->spent.wall, longestRun->spent.missedBeats, target,
                 longestRun->spent.run <= target ? "ok" : "ZU LANGSAM");
-    std::printf("  URTEIL, von den Takten bezeugt: längste Laufzeit in einer Pause %.2f ms (schedstat %.2f ms, "
+    std::printf("  URTEIL, von den Takten bezeugt: längste Laufzeit in einer Pause %.2f ms (Rechenzeit %.2f ms, "
                 "%.2f ms auf der Uhr) - Ziel %.0f ms: %s\n",
-                witnessedRun(longestWitnessed->spent), longestWitnessed->spent.run, longestWitnessed->spent.wall, target,
+                witnessedRun(longestWitnessed->spent), longestWitnessed->spent.cpu, longestWitnessed->spent.wall, target,
                 witnessedRun(longestWitnessed->spent) <= target ? "ok" : "ZU LANGSAM");
 }
 
