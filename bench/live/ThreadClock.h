@@ -10,7 +10,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -35,6 +37,8 @@ struct ThreadSample
     // take them.
     long beats = 0;
     long missedBeats = 0;
+    // µs the processor took just now for a fixed piece of work (workGauge()).
+    double gauge = 0.0;
 };
 
 // The difference of two samples.
@@ -53,7 +57,30 @@ inline ThreadSample operator-(const ThreadSample &a, const ThreadSample &b)
     d.interrupts = a.interrupts - b.interrupts;
     d.beats = a.beats - b.beats;
     d.missedBeats = a.missedBeats - b.missedBeats;
+    d.gauge = std::max(a.gauge, b.gauge);
     return d;
+}
+
+// A third witness: the time a fixed chain of 4000 dependent multiplications takes (a few µs), the
+// better of two tries so that one interrupt does not count. A processor that runs program code
+// slower than usual (the host shares it with other machines, without the guest seeing the time
+// taken away) shows here as a multiple of the shortest time seen.
+inline double workGauge()
+{
+    auto once = [] {
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        std::uint64_t x = static_cast<std::uint64_t>(start.tv_nsec) | 1u;
+        for (int i = 0; i < 4000; ++i)
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        // Depends on x, so that the chain is computed.
+        const double noise = static_cast<double>(x & 1u) * 1e-9;
+        return static_cast<double>(end.tv_sec - start.tv_sec) * 1e6 + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e3
+               + noise;
+    };
+    return std::min(once(), once());
 }
 
 // A second witness beside the kernel's accounting: a timer on CLOCK_MONOTONIC signals the thread
@@ -148,6 +175,7 @@ public:
         s.cpu = milliseconds(CLOCK_THREAD_CPUTIME_ID);
         s.beats = MissedBeats::beats();
         s.missedBeats = MissedBeats::missed();
+        s.gauge = workGauge();
         char buffer[512];
         if (m_schedstat >= 0) {
             const ssize_t n = pread(m_schedstat, buffer, sizeof buffer - 1, 0);

@@ -162,6 +162,16 @@ double witnessedRun(const zuva::bench::ThreadSample &spent)
     return std::max(0.0, spent.cpu - unseen(spent));
 }
 
+// The shortest time of the fixed piece of work in the whole measurement: the processor's usual
+// speed.
+double g_gaugeBaseline = 0.0;
+
+// How many times slower than usual the processor ran program code around the pause.
+double slowdown(const zuva::bench::ThreadSample &spent)
+{
+    return g_gaugeBaseline > 0.0 ? spent.gauge / g_gaugeBaseline : 1.0;
+}
+
 // Where the time of a long pause went: the thread ran (the program's own work, with the kernel's
 // work on its behalf), it was ready but other threads had the processors, or it did neither: it
 // slept or blocked (voluntary switches), or the host held the virtual machine's processor while
@@ -169,8 +179,10 @@ double witnessedRun(const zuva::bench::ThreadSample &spent)
 const char *classify(const zuva::bench::ThreadSample &spent, double target)
 {
     if (spent.run > target) {
-        return witnessedRun(spent) > target ? "Programm: der GUI-Thread lief so lange"
-                                            : "Maschine: als Laufzeit gezählt, doch die Takte blieben aus (VM angehalten)";
+        if (witnessedRun(spent) <= target)
+            return "Maschine: als Laufzeit gezählt, doch die Takte blieben aus (VM angehalten)";
+        return slowdown(spent) >= 4.0 ? "Programm lief so lange, doch der Prozessor rechnete vielfach langsamer als sonst"
+                                      : "Programm: der GUI-Thread lief so lange";
     }
     const double rest = std::max(0.0, spent.wall - spent.run - spent.queued);
     if (spent.queued >= rest && spent.queued >= spent.run)
@@ -185,6 +197,11 @@ const char *classify(const zuva::bench::ThreadSample &spent, double target)
 // by the witness.
 void reportPauses(const char *what, const std::vector<Pause> &pauses, double target)
 {
+    g_gaugeBaseline = 0.0;
+    for (const Pause &pause : pauses) {
+        if (pause.spent.gauge > 0.0 && (g_gaugeBaseline == 0.0 || pause.spent.gauge < g_gaugeBaseline))
+            g_gaugeBaseline = pause.spent.gauge;
+    }
     std::printf("\n%s: %zu Pausen\n", what, pauses.size());
     reportFigure("  Uhr", pauses, [](const Pause &p) { return p.spent.wall; }, target);
     reportFigure("  Rechenzeit GUI-Thread (CLOCK_THREAD_CPUTIME_ID)", pauses, [](const Pause &p) { return p.spent.cpu; },
@@ -195,14 +212,23 @@ void reportPauses(const char *what, const std::vector<Pause> &pauses, double tar
                  target);
     reportFigure("  Laufzeit, von den Takten bezeugt", pauses, [](const Pause &p) { return witnessedRun(p.spent); },
                  target);
+    {
+        std::vector<double> factors;
+        for (const Pause &pause : pauses)
+            factors.push_back(slowdown(pause.spent));
+        std::sort(factors.begin(), factors.end());
+        std::printf("  %-48s median %7.1f   p99 %7.1f   p99,9 %7.1f   max %7.1f   (Vielfaches der kürzesten Zeit)\n",
+                    "Zeit für eine feste Arbeit", percentile(factors, 0.5), percentile(factors, 0.99),
+                    percentile(factors, 0.999), factors.empty() ? 0.0 : factors.back());
+    }
     auto show = [target](const Pause &pause) {
         const zuva::bench::ThreadSample &s = pause.spent;
         std::printf("  Pause %6.1f ms bei %.3f s: lief %.1f (Rechenzeit %.1f), Warteschlange %.1f, sonst %.1f ms; "
                     "Takte verpasst %ld; Wechsel unfreiwillig %ld, freiwillig %ld; Seitenfehler %ld/%ld; "
-                    "Maschine: Steal %.0f, Interrupts %.0f ms; Tasten %d, Ergebnisse %d -> %s\n",
+                    "Maschine: Steal %.0f, Interrupts %.0f ms, Tempo 1/%.1f; Tasten %d, Ergebnisse %d -> %s\n",
                     s.wall, pause.at.wall / 1e3, s.run, s.cpu, s.queued, std::max(0.0, s.wall - s.run - s.queued),
                     s.missedBeats, s.involuntary, s.voluntary, s.minorFaults, s.majorFaults, s.steal, s.interrupts,
-                    pause.keys, pause.results, classify(s, target));
+                    slowdown(s), pause.keys, pause.results, classify(s, target));
     };
     std::printf("  Pausen über %.0f ms auf der Uhr:%s\n", target,
                 std::none_of(pauses.begin(), pauses.end(), [target](const Pause &p) { return p.spent.wall > target; })
