@@ -44,6 +44,9 @@ public:
     qint64 id() const { return m_id; }
 
     QStringList columns() const { return m_columns; }
+    // Every value in the order of columns(); empty while inactive. A shared copy: taking it costs
+    // nothing, and the record's later changes do not reach it.
+    QVariantList values() const { return m_values; }
     bool hasColumn(const QString &column) const { return m_index.contains(column); }
     // An unknown column throws ZuvaError.
     QVariant value(const QString &column) const;

@@ -60,10 +60,19 @@ std::optional<double> NumberFormats::parseNumber(const QString &text)
     if (!negative && number.startsWith(locale.positiveSign()))
         number = number.mid(locale.positiveSign().size());
 
-    const QString g = QRegularExpression::escape(group);
-    const QString d = QRegularExpression::escape(decimal);
-    // Whole part: plain digits, or groups of three after one to three leading digits.
-    const QRegularExpression shape(QStringLiteral("^(?:(\\d{1,3}(?:%1\\d{3})+)|(\\d*))(?:%2(\\d*))?$").arg(g, d));
+    // Whole part: plain digits, or groups of three after one to three leading digits. The pattern
+    // is compiled once per thread and pair of separators: an input parses its text on every key.
+    thread_local QString shapeGroup;
+    thread_local QString shapeDecimal;
+    thread_local QRegularExpression shape;
+    if (shape.pattern().isEmpty() || shapeGroup != group || shapeDecimal != decimal) {
+        const QString g = QRegularExpression::escape(group);
+        const QString d = QRegularExpression::escape(decimal);
+        shape = QRegularExpression(QStringLiteral("^(?:(\\d{1,3}(?:%1\\d{3})+)|(\\d*))(?:%2(\\d*))?$").arg(g, d));
+        shape.optimize();
+        shapeGroup = group;
+        shapeDecimal = decimal;
+    }
     const QRegularExpressionMatch match = shape.match(number);
     if (!match.hasMatch())
         return std::nullopt;

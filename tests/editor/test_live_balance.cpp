@@ -12,6 +12,7 @@
 #include "DecisionFigures.h"
 #include "EditorWindow.h"
 #include "FieldTable.h"
+#include "FigureSettings.h"
 #include "Kostentraegerwahl.h"
 #include "LedgerTotalsReader.h"
 #include "LiveBalance.h"
@@ -34,6 +35,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
@@ -164,6 +167,9 @@ private slots:
     void resultForOutdatedValuesIsDropped();
     void failingRunKeepsTheLastFiguresGreyed();
     void costBearerChoiceChangesTheFigures();
+    void referenceDataFollowTheMunicipalityAndTheBuildingTypes();
+    void refreshedFiguresLeaveTheLayoutAlone();
+    void rateIsReadAgainWhenTheEditorBecomesActive();
 
 private:
     void openEditor(qint64 id);
@@ -551,9 +557,10 @@ void TestLiveBalance::resultForOutdatedValuesIsDropped()
     SqlMasterData source(m_db->master());
     LiveBalance balance([&] {
         LiveBalance::Job job;
-        job.input = DatasetReader::load(m_db->user(), m_id);
-        job.input.id = current;
-        job.master = std::make_unique<SlowMasterData>(std::make_unique<PrefetchedMasterData>(source, job.input));
+        DatasetInput input = DatasetReader::load(m_db->user(), m_id);
+        input.id = current;
+        job.master = std::make_shared<SlowMasterData>(std::make_unique<PrefetchedMasterData>(source, input));
+        job.input = [input] { return input; };
         return job;
     });
     QSignalSpy finished(&balance, &LiveBalance::finished);
@@ -652,6 +659,113 @@ void TestLiveBalance::costBearerChoiceChangesTheFigures()
                              && label->text() != QStringLiteral("–");
         QVERIFY2(caption || !part->accessibleName().isEmpty(), part->metaObject()->className());
     }
+}
+
+void TestLiveBalance::referenceDataFollowTheMunicipalityAndTheBuildingTypes()
+{
+    // The reference data fetched for one run serve the next ones only while they ask for the same
+    // things: the keys are converted like the input itself.
+    const DatasetInput typed = typedDatasetInput(*m_editor);
+    const DatasetInput keys = referenceDataKeys(typedValues(*m_editor), m_editor->storedColumnTypes());
+    QCOMPARE(keys.record.size(), std::size_t{1});
+    QVERIFY(sameField(keys.record.at("PG"), typed.record.at("PG")));
+    QCOMPARE(keys.bebauung.size(), typed.bebauung.size());
+    for (std::size_t i = 0; i < typed.bebauung.size(); ++i)
+        QVERIFY(sameField(keys.bebauung[i].bbTyp, typed.bebauung[i].bbTyp));
+
+    auto showsRunOfTypedValues = [this] {
+        const LiveBalance::Outcome &live = panel()->balance().latest();
+        QVERIFY2(live.ok(), qPrintable(live.error));
+        const auto figures = kennzahlen(LedgerTotals::fromRun(runNow()), "Gemeinde", 3.0);
+        QVERIFY(figures.has_value());
+        QCOMPARE(panel()->saldoText(), NumberFormats::formatNumber(figures->saldo, 0) + QStringLiteral(" €"));
+        QCOMPARE(panel()->barwertText(), NumberFormats::formatNumber(figures->barwert, 0) + QStringLiteral(" €"));
+    };
+
+    // Another municipality: its population and rates are fetched for the next run.
+    const qint64 otherPg =
+        m_db->master().scalar(QStringLiteral("SELECT max([ID]) FROM [PG]")).toLongLong();
+    QVERIFY(otherPg != m_editor->record().value(QStringLiteral("PG")).toLongLong());
+    const QString before = panel()->saldoText();
+    m_editor->record().setValue(QStringLiteral("PG"), otherPg);
+    waitForPanel();
+    showsRunOfTypedValues();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(panel()->saldoText() != before);
+
+    // A building type the mix did not have: its age profile is fetched too.
+    ChildTableModel *mix = m_editor->bebauung()->model();
+    const int row = mix->appendNewRow();
+    QVERIFY(mix->setData(mix->index(row, 0), QStringLiteral("RHk")));
+    QVERIFY(mix->setData(mix->index(row, 1), QStringLiteral("II")));
+    QVERIFY(mix->setData(mix->index(row, 2), 0));
+    waitForPanel();
+    QCOMPARE(panel()->balance().latest().ok(), true);
+    showsRunOfTypedValues();
+}
+
+void TestLiveBalance::refreshedFiguresLeaveTheLayoutAlone()
+{
+    // Typing refreshes the figures all the time: a new figure of about the same size redraws the
+    // figure alone, without laying out the strip or the window again.
+    struct LayoutCounter : QObject
+    {
+        int requests = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::LayoutRequest)
+                ++requests;
+            return false;
+        }
+    } counter;
+    DatasetRecord &record = m_editor->record();
+    record.setValue(QStringLiteral("gsHebesatz"), 450.0);
+    waitForPanel();
+    // The new status has laid out the strip, and the strip the window.
+    QTest::qWait(50);
+    QCOMPARE(panel()->statusText(), LiveBalancePanel::Vorlaeufig);
+
+    panel()->installEventFilter(&counter);
+    m_editor->installEventFilter(&counter);
+    const QString saldo = panel()->saldoText();
+    record.setValue(QStringLiteral("gsHebesatz"), 460.0);
+    waitForPanel();
+    QTest::qWait(50);
+    QVERIFY(panel()->saldoText() != saldo);
+    QCOMPARE(counter.requests, 0);
+
+    // A figure that does not fit widens its place, and the strip is laid out again.
+    for (QLabel *value : panel()->findChildren<QLabel *>()) {
+        if (value->text() == panel()->saldoText())
+            value->setFixedWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("1 €")));
+    }
+    record.setValue(QStringLiteral("gsHebesatz"), 470.0);
+    waitForPanel();
+    QTest::qWait(50);
+    QVERIFY(counter.requests > 0);
+    for (QLabel *value : panel()->findChildren<QLabel *>()) {
+        if (value->text() == panel()->saldoText())
+            QVERIFY(value->width() >= value->fontMetrics().horizontalAdvance(value->text()));
+    }
+}
+
+void TestLiveBalance::rateIsReadAgainWhenTheEditorBecomesActive()
+{
+    // The rate is chosen in the comparison window; back in the editor, the strip uses it.
+    const auto restore = qScopeGuard([] { QSettings(QStringLiteral("ZUVA"), QStringLiteral("ZUVA - Lumora")).clear(); });
+    const QString atThree = panel()->barwertText();
+    FigureSettings::setZinssatz(5.0);
+    QCOMPARE(panel()->barwertText(), atThree);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(m_editor.get(), &activate);
+    const auto figures = kennzahlen(LedgerTotals::fromRun(runNow()), "Gemeinde", 5.0);
+    QVERIFY(figures.has_value());
+    QCOMPARE(panel()->barwertText(), NumberFormats::formatNumber(figures->barwert, 0) + QStringLiteral(" €"));
+    bool captioned = false;
+    for (QLabel *label : panel()->findChildren<QLabel *>())
+        captioned = captioned || label->text() == QStringLiteral("Barwert (5 %):");
+    QVERIFY(captioned);
 }
 
 } // namespace zuva

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <exception>
+#include <utility>
 
 namespace zuva {
 
@@ -71,16 +72,19 @@ void LiveBalance::start()
             Outcome outcome;
             outcome.unstored = job->unstored;
             try {
-                auto run = std::make_shared<RunResult>(Berechnungslauf(job->input, *job->master));
+                const DatasetInput input = job->input();
+                auto run = std::make_shared<RunResult>(Berechnungslauf(input, *job->master));
                 outcome.totals = std::make_shared<LedgerTotals>(LedgerTotals::fromRun(*run));
                 outcome.run = std::move(run);
             } catch (const std::exception &error) {
                 outcome.error = QString::fromStdString(error.what());
             }
-            // The input and the fetched reference data go with the worker's thread.
+            // The values and the fetched reference data go with the worker's thread.
+            job->input = nullptr;
             job->master.reset();
             QMetaObject::invokeMethod(
-                this, [this, generation, outcome = std::move(outcome)] { deliver(generation, outcome); },
+                this,
+                [this, generation, outcome = std::move(outcome)]() mutable { deliver(generation, std::move(outcome)); },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
@@ -89,8 +93,13 @@ void LiveBalance::start()
 void LiveBalance::deliver(std::uint64_t generation, Outcome outcome)
 {
     m_running = false;
-    if (generation == m_generation) {
-        m_latest = std::move(outcome);
+    const bool current = generation == m_generation;
+    if (current)
+        std::swap(m_latest, outcome);
+    // The ledger no longer shown, or never shown, is freed on the worker's thread: thousands of
+    // rows, no work for the thread that draws.
+    QMetaObject::invokeMethod(m_worker, [discarded = std::move(outcome)] {}, Qt::QueuedConnection);
+    if (current) {
         emit finished();
         return;
     }

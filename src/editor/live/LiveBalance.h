@@ -27,12 +27,16 @@ class LiveBalance : public QObject
     Q_OBJECT
 
 public:
-    // What one run calculates, prepared on the GUI thread: the input and the reference data
-    // fetched for it (the worker must not touch a database connection).
+    // What one run calculates, prepared on the GUI thread: how to make the input and the reference
+    // data fetched for it (the worker must not touch a database connection). The GUI thread only
+    // takes copies of the values; making the input out of them is the worker's part.
     struct Job
     {
-        DatasetInput input;
-        std::unique_ptr<MasterData> master;
+        // Called on the worker's thread; throws ZuvaError (or another exception) when the values
+        // cannot be calculated, with the message to show.
+        std::function<DatasetInput()> input;
+        // Only read while the run goes on; it may serve several runs one after the other.
+        std::shared_ptr<MasterData> master;
         // The input holds values that are not stored yet.
         bool unstored = false;
     };

@@ -16,11 +16,14 @@
 #include "ZuvaError.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zuva {
 
@@ -84,6 +87,25 @@ const ChildTableModel *modelOf(ChildGrid *grid)
     return grid != nullptr ? grid->model() : nullptr;
 }
 
+// Whether two inputs ask the reference data for the same things: the same municipality and the
+// same building types in the same order.
+bool sameReferenceKeys(const DatasetInput &a, const DatasetInput &b)
+{
+    if (a.record != b.record || a.bebauung.size() != b.bebauung.size())
+        return false;
+    for (std::size_t i = 0; i < a.bebauung.size(); ++i) {
+        if (a.bebauung[i].bbTyp != b.bebauung[i].bbTyp)
+            return false;
+    }
+    return true;
+}
+
+void setAccessibleNameOnce(QWidget *widget, const QString &name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 } // namespace
 
 LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, MasterData &master, QWidget *parent)
@@ -129,12 +151,27 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
     };
     QLabel *caption = nullptr;
     m_saldo = figure(QStringLiteral("Saldo:"), caption);
+    // The room a value needs beside its text's advance (margins of the selectable text).
+    m_saldo->setText(money(-999999999.0));
+    m_valueMargin = std::max(0, m_saldo->sizeHint().width() - m_saldo->fontMetrics().horizontalAdvance(m_saldo->text()));
     m_saldo->setToolTip(QStringLiteral("Einnahmen minus Ausgaben über alle Jahre"));
     m_barwert = figure(QStringLiteral("Barwert:"), m_barwertCaption);
     m_ausgleichsjahr = figure(QStringLiteral("Ausgleichsjahr:"), caption);
     m_ausgleichsjahr->setToolTip(QStringLiteral("Ab diesem Jahr bleibt der kumulierte Saldo bis zum Ende bei 0 oder darüber."));
     m_tiefster = figure(QStringLiteral("Tiefster Stand:"), caption);
     m_tiefster->setToolTip(QStringLiteral("Der niedrigste kumulierte Saldo und das Jahr, in dem er erreicht wird."));
+    // Each value starts wide enough for a balance of a billion euros and a year of four digits.
+    const QString widest = money(-999999999.0);
+    const std::pair<QLabel *, QString> samples[] = {
+        {m_saldo, widest},
+        {m_barwert, widest},
+        {m_ausgleichsjahr, year(9999)},
+        {m_tiefster, QStringLiteral("%1 (%2)").arg(widest, year(9999))},
+    };
+    for (const auto &[value, sample] : samples) {
+        value->setFixedHeight(value->sizeHint().height());
+        value->setFixedWidth(value->fontMetrics().horizontalAdvance(sample) + m_valueMargin);
+    }
 
     m_status = new QLabel(this);
     m_status->setAccessibleName(QStringLiteral("Stand des laufenden Saldos"));
@@ -146,13 +183,21 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
     layout->addSpacing(6);
     layout->addWidget(m_status, 1);
 
+    // The GUI thread's part of a run is as small as it can be, so that typing goes on smoothly:
+    // it copies the values and hands out the reference data (read from the master on this thread,
+    // which owns its connection); the worker makes the input out of the values and calculates.
     m_balance = std::make_unique<LiveBalance>([this] {
         LiveBalance::Job job;
-        job.input = typedDatasetInput(m_editor);
-        requireMixWithinHundred(job.input);
-        job.master = std::make_unique<PrefetchedMasterData>(m_master, job.input);
+        TypedValues values = typedValues(m_editor);
+        const StoredColumnTypes &types = m_editor.storedColumnTypes();
+        job.master = referenceData(referenceDataKeys(values, types));
         job.unstored = hasUnstoredInput(m_editor.record(), modelOf(m_editor.bebauung()),
                                         modelOf(m_editor.besiedelung()), modelOf(m_editor.sonderausgaben()));
+        job.input = [values = std::move(values), types] {
+            DatasetInput input = typedInput(values, types);
+            requireMixWithinHundred(input);
+            return input;
+        };
         return job;
     });
     connect(m_balance.get(), &LiveBalance::finished, this, &LiveBalancePanel::showOutcome);
@@ -160,6 +205,11 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
         drawFigures();
         emit figuresShown();
     });
+
+    // The rate can only change in another window: it is read again when the editor becomes the
+    // active window, not for every figure shown.
+    m_rate = FigureSettings::zinssatz();
+    m_editor.installEventFilter(this);
 
     DatasetRecord &record = m_editor.record();
     connect(&record, &DatasetRecord::loaded, this, &LiveBalancePanel::datasetLoaded);
@@ -181,6 +231,41 @@ LiveBalancePanel::LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, Mast
 
 LiveBalancePanel::~LiveBalancePanel() = default;
 
+bool LiveBalancePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_editor && event->type() == QEvent::WindowActivate) {
+        const double rate = FigureSettings::zinssatz();
+        if (rate != m_rate) {
+            m_rate = rate;
+            drawFigures();
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+std::shared_ptr<MasterData> LiveBalancePanel::referenceData(DatasetInput keys)
+{
+    // The master does not change while the program runs: what was fetched for one run serves the
+    // following ones until the municipality or a building type changes.
+    if (!m_reference || !sameReferenceKeys(keys, m_referenceKeys)) {
+        m_reference = std::make_shared<PrefetchedMasterData>(m_master, keys);
+        m_referenceKeys = std::move(keys);
+    }
+    return m_reference;
+}
+
+void LiveBalancePanel::setFigure(QLabel *value, const QString &text)
+{
+    if (value->text() == text)
+        return;
+    // A value of fixed size is redrawn alone; only a text that does not fit lays the strip out
+    // again, with the value's width grown for good.
+    const int needed = value->fontMetrics().horizontalAdvance(text) + m_valueMargin;
+    if (needed > value->maximumWidth())
+        value->setFixedWidth(needed);
+    value->setText(text);
+}
+
 bool LiveBalancePanel::active() const
 {
     const DatasetRecord::State state = m_editor.record().state();
@@ -190,6 +275,7 @@ bool LiveBalancePanel::active() const
 void LiveBalancePanel::datasetLoaded()
 {
     m_stored.reset();
+    m_rate = FigureSettings::zinssatz();
     if (!active()) {
         m_balance->stop();
         m_shown.reset();
@@ -238,9 +324,9 @@ void LiveBalancePanel::showOutcome()
 
 void LiveBalancePanel::drawFigures()
 {
-    const double rate = FigureSettings::zinssatz();
+    const double rate = m_rate;
     m_barwertCaption->setText(QStringLiteral("Barwert (%1 %):").arg(QLocale().toString(rate)));
-    m_barwert->setAccessibleName(QStringLiteral("Barwert (%1 %)").arg(QLocale().toString(rate)));
+    setAccessibleNameOnce(m_barwert, QStringLiteral("Barwert (%1 %)").arg(QLocale().toString(rate)));
     if (!m_shown) {
         clearFigures();
         return;
@@ -250,12 +336,12 @@ void LiveBalancePanel::drawFigures()
         clearFigures();
         return;
     }
-    m_saldo->setText(money(figures->saldo));
-    m_barwert->setText(money(figures->barwert));
-    m_ausgleichsjahr->setText(figures->ausgleichsjahr ? year(*figures->ausgleichsjahr) : QStringLiteral("nie"));
-    m_tiefster->setText(figures->tiefsterSaldoJahr
-                            ? QStringLiteral("%1 (%2)").arg(money(figures->tiefsterSaldo), year(*figures->tiefsterSaldoJahr))
-                            : money(figures->tiefsterSaldo));
+    setFigure(m_saldo, money(figures->saldo));
+    setFigure(m_barwert, money(figures->barwert));
+    setFigure(m_ausgleichsjahr, figures->ausgleichsjahr ? year(*figures->ausgleichsjahr) : QStringLiteral("nie"));
+    setFigure(m_tiefster, figures->tiefsterSaldoJahr
+                              ? QStringLiteral("%1 (%2)").arg(money(figures->tiefsterSaldo), year(*figures->tiefsterSaldoJahr))
+                              : money(figures->tiefsterSaldo));
     for (QLabel *value : {m_saldo, m_barwert, m_ausgleichsjahr, m_tiefster})
         value->setEnabled(true);
 }
@@ -263,12 +349,12 @@ void LiveBalancePanel::drawFigures()
 void LiveBalancePanel::clearFigures()
 {
     for (QLabel *value : {m_saldo, m_barwert, m_ausgleichsjahr, m_tiefster}) {
-        value->setText(QStringLiteral("–"));
+        setFigure(value, QStringLiteral("–"));
         value->setEnabled(true);
     }
     m_status->clear();
     m_status->setToolTip(QString());
-    m_barwertCaption->setText(QStringLiteral("Barwert (%1 %):").arg(QLocale().toString(FigureSettings::zinssatz())));
+    m_barwertCaption->setText(QStringLiteral("Barwert (%1 %):").arg(QLocale().toString(m_rate)));
 }
 
 QString LiveBalancePanel::statusText() const

@@ -51,7 +51,12 @@ signals:
     // The panel shows the figures, or the failure, of the newest values.
     void figuresShown();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    std::shared_ptr<MasterData> referenceData(DatasetInput keys);
+    void setFigure(QLabel *value, const QString &text);
     void datasetLoaded();
     void valuesChanged();
     void showOutcome();
@@ -67,6 +72,13 @@ private:
     // none when it could not be read.
     std::optional<LedgerTotals> m_stored;
     std::shared_ptr<const LedgerTotals> m_shown;
+    // The reference data handed to the runs, and the part of the input they were fetched for.
+    std::shared_ptr<MasterData> m_reference;
+    DatasetInput m_referenceKeys;
+    // The rate last chosen for comparisons, in percent.
+    double m_rate = 0.0;
+    // Width in pixels a value needs beyond its text's advance.
+    int m_valueMargin = 0;
     QComboBox *m_bearer = nullptr;
     QLabel *m_saldo = nullptr;
     QLabel *m_barwertCaption = nullptr;

@@ -57,6 +57,31 @@ std::vector<QVariantList> gridRows(const ChildTableModel *model, const QStringLi
     return rows;
 }
 
+// The cells of each grid the calculation reads, in the order of its rows in TypedValues.
+const QStringList &bebauungColumns()
+{
+    static const QStringList columns = {QStringLiteral("bbTyp"), QStringLiteral("bbBauklasse"), QStringLiteral("bbAnteil")};
+    return columns;
+}
+
+const QStringList &besiedelungColumns()
+{
+    static const QStringList columns = [] {
+        QStringList names = {QStringLiteral("Jahr")};
+        for (const char *typ : Bebauungstypen)
+            names << QString::fromLatin1(typ);
+        return names;
+    }();
+    return columns;
+}
+
+const QStringList &sonderausgabenColumns()
+{
+    static const QStringList columns = {QStringLiteral("Jahr"), QStringLiteral("Typ"), QStringLiteral("Bezeichnung"),
+                                        QStringLiteral("Kostenträger"), QStringLiteral("Ausgabe")};
+    return columns;
+}
+
 class ValueReader
 {
 public:
@@ -88,34 +113,50 @@ private:
 
 } // namespace
 
-DatasetInput typedDatasetInput(const DatasetRecord &record, const ChildTableModel *bebauung,
-                               const ChildTableModel *besiedelung, const ChildTableModel *sonderausgaben,
-                               const StoredColumnTypes &types)
+TypedValues typedValues(const DatasetRecord &record, const ChildTableModel *bebauung,
+                        const ChildTableModel *besiedelung, const ChildTableModel *sonderausgaben)
 {
     const DatasetRecord::State state = record.state();
     if ((state != DatasetRecord::State::Browse && state != DatasetRecord::State::Edit) || record.id() == 0)
         throw ZuvaError("Es ist kein gespeicherter Datensatz geöffnet.");
 
+    TypedValues values;
+    values.id = record.id();
+    values.columns = record.columns();
+    values.values = record.values();
+    values.bebauung = gridRows(bebauung, bebauungColumns());
+    values.besiedelung = gridRows(besiedelung, besiedelungColumns());
+    values.sonderausgaben = gridRows(sonderausgaben, sonderausgabenColumns());
+    return values;
+}
+
+TypedValues typedValues(EditorWindow &editor)
+{
+    auto model = [](ChildGrid *grid) -> const ChildTableModel * { return grid != nullptr ? grid->model() : nullptr; };
+    return typedValues(editor.record(), model(editor.bebauung()), model(editor.besiedelung()),
+                       model(editor.sonderausgaben()));
+}
+
+DatasetInput typedInput(const TypedValues &values, const StoredColumnTypes &types)
+{
     DatasetInput input;
-    input.id = record.id();
+    input.id = values.id;
     {
         const ValueReader reader(types, ZuvaTable, input.id);
-        for (const QString &column : record.columns())
-            input.record.emplace(column.toStdString(), reader.read(column, record.value(column)));
+        for (qsizetype i = 0; i < values.columns.size(); ++i)
+            input.record.emplace(values.columns.at(i).toStdString(), reader.read(values.columns.at(i), values.values.value(i)));
     }
     {
         const ValueReader reader(types, BebauungTable, input.id);
-        const QStringList columns = {QStringLiteral("bbTyp"), QStringLiteral("bbBauklasse"), QStringLiteral("bbAnteil")};
-        for (const QVariantList &row : gridRows(bebauung, columns))
+        const QStringList &columns = bebauungColumns();
+        for (const QVariantList &row : values.bebauung)
             input.bebauung.push_back({reader.read(columns[0], row[0]), reader.read(columns[1], row[1]),
                                       reader.read(columns[2], row[2])});
     }
     {
         const ValueReader reader(types, BesiedelungTable, input.id);
-        QStringList columns = {QStringLiteral("Jahr")};
-        for (const char *typ : Bebauungstypen)
-            columns << QString::fromLatin1(typ);
-        for (const QVariantList &row : gridRows(besiedelung, columns)) {
+        const QStringList &columns = besiedelungColumns();
+        for (const QVariantList &row : values.besiedelung) {
             BesiedelungZeile zeile;
             zeile.jahr = reader.read(columns[0], row[0]);
             for (std::size_t t = 0; t < zeile.anteile.size(); ++t)
@@ -125,9 +166,8 @@ DatasetInput typedDatasetInput(const DatasetRecord &record, const ChildTableMode
     }
     {
         const ValueReader reader(types, SonderausgabenTable, input.id);
-        const QStringList columns = {QStringLiteral("Jahr"), QStringLiteral("Typ"), QStringLiteral("Bezeichnung"),
-                                     QStringLiteral("Kostenträger"), QStringLiteral("Ausgabe")};
-        for (const QVariantList &row : gridRows(sonderausgaben, columns)) {
+        const QStringList &columns = sonderausgabenColumns();
+        for (const QVariantList &row : values.sonderausgaben) {
             SonderausgabeZeile zeile;
             zeile.jahr = reader.read(columns[0], row[0]);
             zeile.typ = reader.read(columns[1], row[1]);
@@ -140,11 +180,35 @@ DatasetInput typedDatasetInput(const DatasetRecord &record, const ChildTableMode
     return input;
 }
 
+DatasetInput referenceDataKeys(const TypedValues &values, const StoredColumnTypes &types)
+{
+    DatasetInput keys;
+    keys.id = values.id;
+    // The calculation finds PG regardless of the ASCII letter case of the column's name.
+    for (qsizetype i = 0; i < values.columns.size(); ++i) {
+        const QString &column = values.columns.at(i);
+        if (column.compare(QLatin1String("PG"), Qt::CaseInsensitive) == 0)
+            keys.record.emplace(column.toStdString(), storedValue(values.values.value(i), types.affinity(ZuvaTable, column)));
+    }
+    const ColumnAffinity typ = types.affinity(BebauungTable, bebauungColumns()[0]);
+    for (const QVariantList &row : values.bebauung) {
+        BebauungZeile zeile;
+        zeile.bbTyp = storedValue(row[0], typ);
+        keys.bebauung.push_back(std::move(zeile));
+    }
+    return keys;
+}
+
+DatasetInput typedDatasetInput(const DatasetRecord &record, const ChildTableModel *bebauung,
+                               const ChildTableModel *besiedelung, const ChildTableModel *sonderausgaben,
+                               const StoredColumnTypes &types)
+{
+    return typedInput(typedValues(record, bebauung, besiedelung, sonderausgaben), types);
+}
+
 DatasetInput typedDatasetInput(EditorWindow &editor)
 {
-    auto model = [](ChildGrid *grid) -> const ChildTableModel * { return grid != nullptr ? grid->model() : nullptr; };
-    return typedDatasetInput(editor.record(), model(editor.bebauung()), model(editor.besiedelung()),
-                             model(editor.sonderausgaben()), editor.storedColumnTypes());
+    return typedInput(typedValues(editor), editor.storedColumnTypes());
 }
 
 bool hasUnstoredInput(const DatasetRecord &record, const ChildTableModel *bebauung, const ChildTableModel *besiedelung,
