@@ -178,6 +178,21 @@ std::string sqliteText(double value)
     return result;
 }
 
+QString declaredTypeOnServer(const QString &serverType)
+{
+    // The server's tables are made from the same column list as the file's: bigint for INTEGER,
+    // double precision for DOUBLE, text for TEXT. A value stored there comes back as it would
+    // from a file column of that declared type.
+    if (serverType == QLatin1String("bigint") || serverType == QLatin1String("integer")
+        || serverType == QLatin1String("smallint"))
+        return QStringLiteral("INTEGER");
+    if (serverType == QLatin1String("double precision") || serverType == QLatin1String("real"))
+        return QStringLiteral("DOUBLE");
+    if (serverType == QLatin1String("text") || serverType.startsWith(QLatin1String("character")))
+        return QStringLiteral("TEXT");
+    return QStringLiteral("NUMERIC");
+}
+
 } // namespace
 
 ColumnAffinity affinityOfDeclaredType(const QString &declaredType)
@@ -199,6 +214,15 @@ StoredColumnTypes StoredColumnTypes::read(SqlDatabase &user)
     StoredColumnTypes types;
     for (const std::string_view table : {ZuvaTable, BebauungTable, BesiedelungTable, SonderausgabenTable}) {
         const QString name = QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
+        if (user.isServer()) {
+            QSqlQuery query = user.exec(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                                       "WHERE table_schema = current_schema() AND table_name = ?"),
+                                        {name});
+            while (SqlDatabase::next(query))
+                types.setAffinity(table, query.value(0).toString(),
+                                  affinityOfDeclaredType(declaredTypeOnServer(query.value(1).toString())));
+            continue;
+        }
         // The table name is one of the fixed names above, quoted as an identifier.
         QSqlQuery query = user.exec(QStringLiteral("PRAGMA table_info(%1)").arg(SqlDatabase::ident(name)));
         while (query.next())
