@@ -4,6 +4,7 @@
 #include "Help.h"
 #include "LockWait.h"
 #include "NumberFormats.h"
+#include "OpenStore.h"
 #include "Version.h"
 #include "ZuvaError.h"
 #include "ZuvaStore.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -79,11 +81,15 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<zuva::ZuvaStore> store;
     try {
-        // An installed program keeps the user file in the user's data folder.
+        // An office's shared store on a PostgreSQL server (ZUVA_DATABASE or ZUVA.ini), else the user
+        // file; an installed program keeps that in the user's data folder.
+        const std::optional<zuva::ServerSetting> server = zuva::configuredServer(std::nullopt);
         const QString programFolder = zuva::ZuvaStore::programFolder();
-        // A write-protected user file (a backup, a read-only share) is opened for viewing.
-        store = std::make_unique<zuva::ZuvaStore>(programFolder, zuva::ZuvaStore::userFolderFor(programFolder),
-                                                  startWait, zuva::ZuvaStore::UserAccess::ReadOnlyIfProtected);
+        const QString userFolder = server ? QString() : zuva::ZuvaStore::userFolderFor(programFolder);
+        // A write-protected user file (a backup, a read-only share) or a login that may only read
+        // is opened for viewing.
+        store = std::make_unique<zuva::ZuvaStore>(zuva::openStore(programFolder, userFolder, server, startWait,
+                                                                  zuva::ZuvaStore::UserAccess::ReadOnlyIfProtected));
         if (store->userReadOnly() && !store->pendingUpgrade().isEmpty()) {
             // The windows read the columns of the current version; an older file that cannot be
             // brought up to date cannot be shown.
@@ -117,8 +123,7 @@ int main(int argc, char *argv[])
     window.setComparisonOpener([&user, &master, &window](const std::vector<qint64> &ids) {
         zuva::ComparisonWindow::openWindow(user, master, ids, &window);
     });
-    if (store->userReadOnly())
-        window.setReadOnly(user.filePath());
+    window.describeStore(*store);
     window.show();
     return application.exec();
 }
