@@ -64,13 +64,11 @@ int main(int argc, char *argv[])
     // While another program holds the user file (a backup, a zuva-cli run) the start waits for
     // it, and after a moment says so in a small window of its own.
     std::unique_ptr<QLabel> waitingNote;
-    zuva::LockWait startWait;
-    startWait.onWaiting = [&waitingNote](std::chrono::milliseconds waited) {
-        if (waited < std::chrono::seconds(1) || !showsWindows())
+    const auto showNote = [&waitingNote](const QString &text) {
+        if (!showsWindows())
             return;
         if (!waitingNote) {
-            waitingNote = std::make_unique<QLabel>(
-                QStringLiteral("Warte auf ein anderes Programm, das die Datenbank benutzt …"));
+            waitingNote = std::make_unique<QLabel>(text);
             waitingNote->setWindowTitle(QStringLiteral("ZUVA - Lumora"));
             waitingNote->setMargin(24);
             waitingNote->setAccessibleName(QStringLiteral("Status"));
@@ -78,12 +76,25 @@ int main(int argc, char *argv[])
         }
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    zuva::LockWait startWait;
+    startWait.onWaiting = [&showNote](std::chrono::milliseconds waited) {
+        if (waited >= std::chrono::seconds(1))
+            showNote(QStringLiteral("Warte auf ein anderes Programm, das die Datenbank benutzt …"));
+    };
 
     std::unique_ptr<zuva::ZuvaStore> store;
     try {
         // An office's shared store on a PostgreSQL server (ZUVA_DATABASE or ZUVA.ini), else the user
         // file; an installed program keeps that in the user's data folder.
         const std::optional<zuva::ServerSetting> server = zuva::configuredServer(std::nullopt);
+        if (server) {
+            // Connecting cannot show its waiting as it goes (the attempts block), so the note comes
+            // first; a server that does not answer within half a minute is reported rather than
+            // leaving the user in front of an empty screen.
+            showNote(QStringLiteral("Verbindung zum Datenbankserver (%1) wird hergestellt …")
+                         .arg(zuva::describeServer(server->connection)));
+            startWait.limit = std::chrono::seconds(30);
+        }
         const QString programFolder = zuva::ZuvaStore::programFolder();
         const QString userFolder = server ? QString() : zuva::ZuvaStore::userFolderFor(programFolder);
         // A write-protected user file (a backup, a read-only share) or a login that may only read

@@ -389,7 +389,7 @@ QWidget *EditorWindow::createButtons()
 
     connect(about, &QPushButton::clicked, this, [this] {
         AboutDialog dialog(this);
-        dialog.showDatabaseFiles(m_user.filePath(), m_master.filePath());
+        dialog.showDatabaseFiles(m_user.filePath(), m_master.filePath(), m_user.isServer());
         dialog.exec();
     });
     connect(help, &QPushButton::clicked, this, [this] { openManual(this); });

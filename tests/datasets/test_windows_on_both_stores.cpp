@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -342,6 +343,17 @@ void TestWindowsOnBothStores::editorStoresAndShowsTypedValuesAndGridRows()
         QCoreApplication::processEvents();
     }
     editor->tabs()->setCurrentIndex(0);
+
+    // "Info..." names the store: the file by its path, the server as server and database.
+    QString about;
+    onNextModal([&about](QWidget *dialog) {
+        about = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Mitwirkende"))->toPlainText();
+        dialog->close();
+    });
+    QTest::mouseClick(buttonNamed(editor.get(), QStringLiteral("Info...")), Qt::LeftButton);
+    const QString userStore = about.section(QStringLiteral("Benutzerdatenbank (Datensätze und Ergebnisse):\n"), 1)
+                                  .section(QLatin1Char('\n'), 0, 0);
+    QCOMPARE(userStore, onServer() ? m_db->user().filePath() : QDir::toNativeSeparators(m_db->user().filePath()));
 
     // A whole number, a number with decimals and a text with umlauts, typed and stored.
     const struct
