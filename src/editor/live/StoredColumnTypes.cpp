@@ -16,15 +16,19 @@ namespace zuva {
 
 namespace {
 
-
 constexpr std::string_view ZuvaTable = "ZUVA";
 constexpr std::string_view BebauungTable = "Bebauung";
 constexpr std::string_view BesiedelungTable = "Besiedelung";
 constexpr std::string_view SonderausgabenTable = "Sonderausgaben";
 
+QString nameOf(std::string_view table)
+{
+    return QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
+}
+
 QString key(std::string_view table, const QString &column)
 {
-    return QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size())) + QLatin1Char('.') + column;
+    return nameOf(table) + QLatin1Char('.') + column;
 }
 
 // A value as the driver binds it: empty, whole number, floating-point number, text or bytes.
@@ -212,17 +216,29 @@ ColumnAffinity affinityOfDeclaredType(const QString &declaredType)
 StoredColumnTypes StoredColumnTypes::read(SqlDatabase &user)
 {
     StoredColumnTypes types;
-    for (const std::string_view table : {ZuvaTable, BebauungTable, BesiedelungTable, SonderausgabenTable}) {
-        const QString name = QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
-        if (user.isServer()) {
-            QSqlQuery query = user.exec(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
-                                                       "WHERE table_schema = current_schema() AND table_name = ?"),
-                                        {name});
-            while (SqlDatabase::next(query))
-                types.setAffinity(table, query.value(0).toString(),
-                                  affinityOfDeclaredType(declaredTypeOnServer(query.value(1).toString())));
-            continue;
+    const std::string_view tables[] = {ZuvaTable, BebauungTable, BesiedelungTable, SonderausgabenTable};
+    if (user.isServer()) {
+        // One look into the server's own catalogue for the four tables (information_schema would
+        // take some 20 ms per table to plan, on every editor window that opens).
+        QSqlQuery query = user.exec(QStringLiteral("SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod) "
+                                                   "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
+                                                   "ON c.oid = a.attrelid WHERE a.attrelid IN (to_regclass(quote_ident(?)), "
+                                                   "to_regclass(quote_ident(?)), to_regclass(quote_ident(?)), "
+                                                   "to_regclass(quote_ident(?))) AND a.attnum > 0 AND NOT a.attisdropped"),
+                                    {nameOf(ZuvaTable), nameOf(BebauungTable), nameOf(BesiedelungTable),
+                                     nameOf(SonderausgabenTable)});
+        while (SqlDatabase::next(query)) {
+            const QString table = query.value(0).toString();
+            for (const std::string_view known : tables) {
+                if (nameOf(known) == table)
+                    types.setAffinity(known, query.value(1).toString(),
+                                      affinityOfDeclaredType(declaredTypeOnServer(query.value(2).toString())));
+            }
         }
+        return types;
+    }
+    for (const std::string_view table : tables) {
+        const QString name = nameOf(table);
         // The table name is one of the fixed names above, quoted as an identifier.
         QSqlQuery query = user.exec(QStringLiteral("PRAGMA table_info(%1)").arg(SqlDatabase::ident(name)));
         while (query.next())
