@@ -12,6 +12,7 @@
 #include "DatasetListWindow.h"
 #include "DatasetRoutines.h"
 #include "EditorWindow.h"
+#include "FinanceChartData.h"
 #include "FooterGrid.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
@@ -114,7 +115,7 @@ qint64 calculableDataset(WindowTestStore &db)
 }
 
 // What the editor shows of a dataset it calculated: the inputs, the finance and population grids
-// with their sums, and the comparison's figures of it.
+// with their sums, the finance chart's bars, and the comparison's figures of it.
 QStringList calculatedAndShown(WindowTestStore &db, qint64 id)
 {
     EditorWindow editor(db.user(), db.master());
@@ -132,6 +133,24 @@ QStringList calculatedAndShown(WindowTestStore &db, qint64 id)
         if (grid == nullptr)
             return {QStringLiteral("kein Raster %1").arg(QString::fromLatin1(name))};
         shown << QString::fromLatin1(name) << shownGrid(grid);
+    }
+    // The finance chart's bars: per cost bearer and per type, each of the three values.
+    const QStringList bearers = {QStringLiteral("Gemeinde"), QStringLiteral("Gebührenpflichtige"),
+                                 QStringLiteral("Land"), QStringLiteral("sonstige")};
+    const QStringList types = {QStringLiteral("öffentliches Gut"), QStringLiteral("Kanal"), QStringLiteral("Wasser")};
+    for (const ChartValue value : {ChartValue::Ausgaben, ChartValue::Einnahmen, ChartValue::Saldo}) {
+        for (const auto &[grouping, names] : {std::pair{ChartGrouping::Kostentraeger, bearers},
+                                              std::pair{ChartGrouping::Typ, types}}) {
+            const ChartData chart = FinanceChartData::load(db.user(), id, value, grouping, names);
+            if (!chart.error.isEmpty())
+                return {chart.error};
+            for (const ChartSeries &series : chart.series) {
+                QStringList bars;
+                for (const auto &[year, amount] : series.bars)
+                    bars << QStringLiteral("%1:%2").arg(year).arg(NumberFormats::formatNumber(amount, 2));
+                shown << series.name + QLatin1Char('=') + bars.join(QLatin1Char(' '));
+            }
+        }
     }
     editor.close();
 
@@ -548,6 +567,13 @@ void TestWindowsOnBothStores::readOnlyLoginViewsButChangesNothing()
     QCOMPARE(m_db->column(id, QStringLiteral("gsHebesatz")).toDouble(), rate);
     QCOMPARE(m_db->childRows(QStringLiteral("Auswertung"), id), ledgerRows);
     QCOMPARE(m_db->childRows(QStringLiteral("Bebauung"), id), 2);
+
+    // The comparison reads the figures as for any login.
+    {
+        ComparisonWindow comparison(reader->user(), reader->master());
+        QVERIFY(comparison.open({id}));
+        QVERIFY(comparison.model().figures(0).has_value());
+    }
 
     // "Abbrechen" throws the typed values away and closes the window.
     QTest::mouseClick(buttonNamed(editor, QStringLiteral("Abbrechen")), Qt::LeftButton);
