@@ -334,7 +334,7 @@ void TestWindowsOnBothStores::newDatasetIsStoredWithItsDefaults()
     QVERIFY2(m_messages->errors().isEmpty(), qPrintable(m_messages->errors().join(QLatin1Char('\n'))));
 
     if (onServer()) {
-        // The defaults stored are those the file gets, column by column.
+        // Stored and read back, the new dataset shows in every input what it shows on the file.
         WindowTestStore file(MasterFile);
         const qint64 fileId = DatasetRoutines::createDataset(file.user(), file.master(), pg);
         EditorWindow fileEditor(file.user(), file.master());
@@ -342,9 +342,9 @@ void TestWindowsOnBothStores::newDatasetIsStoredWithItsDefaults()
         fileEditor.show();
         fileEditor.Set_Defaults();
         fileEditor.storePendingEdits();
-        QCOMPARE(shownInputs(editor).replaceInStrings(QRegularExpression(QStringLiteral("^ID=.*")), QStringLiteral("ID")),
-                 shownInputs(&fileEditor).replaceInStrings(QRegularExpression(QStringLiteral("^ID=.*")),
-                                                           QStringLiteral("ID")));
+        const QRegularExpression idInput(QStringLiteral("^ID=.*"));
+        QCOMPARE(shownInputs(editor).replaceInStrings(idInput, QStringLiteral("ID")),
+                 shownInputs(&fileEditor).replaceInStrings(idInput, QStringLiteral("ID")));
     }
 }
 
@@ -374,7 +374,7 @@ void TestWindowsOnBothStores::editorStoresAndShowsTypedValuesAndGridRows()
                                   .section(QLatin1Char('\n'), 0, 0);
     QCOMPARE(userStore, onServer() ? m_db->user().filePath() : QDir::toNativeSeparators(m_db->user().filePath()));
 
-    // A whole number, a number with decimals and a text with umlauts, typed and stored.
+    // A whole number and a number with decimals typed, a text with umlauts set: stored as typed.
     const struct
     {
         const char *column;
