@@ -4,6 +4,7 @@
 #include "Help.h"
 #include "LockWait.h"
 #include "NumberFormats.h"
+#include "OpenStore.h"
 #include "Version.h"
 #include "ZuvaError.h"
 #include "ZuvaStore.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,13 +64,11 @@ int main(int argc, char *argv[])
     // While another program holds the user file (a backup, a zuva-cli run) the start waits for
     // it, and after a moment says so in a small window of its own.
     std::unique_ptr<QLabel> waitingNote;
-    zuva::LockWait startWait;
-    startWait.onWaiting = [&waitingNote](std::chrono::milliseconds waited) {
-        if (waited < std::chrono::seconds(1) || !showsWindows())
+    const auto showNote = [&waitingNote](const QString &text) {
+        if (!showsWindows())
             return;
         if (!waitingNote) {
-            waitingNote = std::make_unique<QLabel>(
-                QStringLiteral("Warte auf ein anderes Programm, das die Datenbank benutzt …"));
+            waitingNote = std::make_unique<QLabel>(text);
             waitingNote->setWindowTitle(QStringLiteral("ZUVA - Lumora"));
             waitingNote->setMargin(24);
             waitingNote->setAccessibleName(QStringLiteral("Status"));
@@ -76,14 +76,31 @@ int main(int argc, char *argv[])
         }
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    zuva::LockWait startWait;
+    startWait.onWaiting = [&showNote](std::chrono::milliseconds waited) {
+        if (waited >= std::chrono::seconds(1))
+            showNote(QStringLiteral("Warte auf ein anderes Programm, das die Datenbank benutzt …"));
+    };
 
     std::unique_ptr<zuva::ZuvaStore> store;
     try {
-        // An installed program keeps the user file in the user's data folder.
+        // An office's shared store on a PostgreSQL server (ZUVA_DATABASE or ZUVA.ini), else the user
+        // file; an installed program keeps that in the user's data folder.
+        const std::optional<zuva::ServerSetting> server = zuva::configuredServer(std::nullopt);
+        if (server) {
+            // Connecting cannot show its waiting as it goes (the attempts block), so the note comes
+            // first; a server that does not answer within half a minute is reported rather than
+            // leaving the user in front of an empty screen.
+            showNote(QStringLiteral("Verbindung zum Datenbankserver (%1) wird hergestellt …")
+                         .arg(zuva::describeServer(server->connection)));
+            startWait.limit = std::chrono::seconds(30);
+        }
         const QString programFolder = zuva::ZuvaStore::programFolder();
-        // A write-protected user file (a backup, a read-only share) is opened for viewing.
-        store = std::make_unique<zuva::ZuvaStore>(programFolder, zuva::ZuvaStore::userFolderFor(programFolder),
-                                                  startWait, zuva::ZuvaStore::UserAccess::ReadOnlyIfProtected);
+        const QString userFolder = server ? QString() : zuva::ZuvaStore::userFolderFor(programFolder);
+        // A write-protected user file (a backup, a read-only share) or a login that may only read
+        // is opened for viewing.
+        store = std::make_unique<zuva::ZuvaStore>(zuva::openStore(programFolder, userFolder, server, startWait,
+                                                                  zuva::ZuvaStore::UserAccess::ReadOnlyIfProtected));
         if (store->userReadOnly() && !store->pendingUpgrade().isEmpty()) {
             // The windows read the columns of the current version; an older file that cannot be
             // brought up to date cannot be shown.
@@ -117,8 +134,7 @@ int main(int argc, char *argv[])
     window.setComparisonOpener([&user, &master, &window](const std::vector<qint64> &ids) {
         zuva::ComparisonWindow::openWindow(user, master, ids, &window);
     });
-    if (store->userReadOnly())
-        window.setReadOnly(user.filePath());
+    window.describeStore(*store);
     window.show();
     return application.exec();
 }

@@ -7,6 +7,7 @@
 #include "NewDatasetFlow.h"
 #include "UserMessages.h"
 #include "ZuvaLogo.h"
+#include "ZuvaStore.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -260,14 +261,19 @@ void DatasetListWindow::moveTo(int row)
     m_grid->scrollTo(target);
 }
 
-void DatasetListWindow::setReadOnly(const QString &userFilePath)
+void DatasetListWindow::setReadOnly(const QString &userStore, ReadOnlyCause cause)
 {
     m_readOnly = true;
-    setWindowTitle(QStringLiteral("ZUVA - Lumora: Datensatz wählen (schreibgeschützt)"));
-    auto *note = new QLabel(QStringLiteral("Die Benutzerdatenbank „%1“ ist schreibgeschützt: Datensätze können "
-                                           "angesehen, ausgewertet und verglichen, aber nicht geändert werden.")
-                                .arg(QDir::toNativeSeparators(userFilePath)),
-                            this);
+    updateTitle();
+    const QString text =
+        cause == ReadOnlyCause::Login
+            ? QStringLiteral("Diese Anmeldung darf auf dem Datenbankserver (%1) Daten nur lesen: Datensätze können "
+                             "angesehen, ausgewertet und verglichen, aber nicht geändert werden.")
+                  .arg(userStore)
+            : QStringLiteral("Die Benutzerdatenbank „%1“ ist schreibgeschützt: Datensätze können angesehen, "
+                             "ausgewertet und verglichen, aber nicht geändert werden.")
+                  .arg(QDir::toNativeSeparators(userStore));
+    auto *note = new QLabel(text, this);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
     note->setObjectName(QStringLiteral("Schreibschutz"));
@@ -275,6 +281,37 @@ void DatasetListWindow::setReadOnly(const QString &userFilePath)
     if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
         column->insertWidget(0, note);
     updateActions();
+}
+
+void DatasetListWindow::describeStore(ZuvaStore &store)
+{
+    if (store.userOnServer())
+        showServer(store.user().filePath());
+    if (store.userReadOnly())
+        setReadOnly(store.user().filePath(), store.userOnServer() ? ReadOnlyCause::Login : ReadOnlyCause::File);
+}
+
+void DatasetListWindow::showServer(const QString &serverDescription)
+{
+    m_server = serverDescription;
+    updateTitle();
+    auto *status = new QLabel(QStringLiteral("Benutzerdaten: %1").arg(serverDescription), this);
+    status->setTextFormat(Qt::PlainText);
+    status->setObjectName(QStringLiteral("Datenbankstatus"));
+    status->setAccessibleName(QStringLiteral("Benutzerdaten"));
+    status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+        column->addWidget(status);
+}
+
+void DatasetListWindow::updateTitle()
+{
+    QString title = QStringLiteral("ZUVA - Lumora: Datensatz wählen");
+    if (m_readOnly)
+        title += QStringLiteral(" (schreibgeschützt)");
+    if (!m_server.isEmpty())
+        title += QStringLiteral(" – ") + m_server;
+    setWindowTitle(title);
 }
 
 void DatasetListWindow::updateActions()

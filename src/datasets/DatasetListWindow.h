@@ -16,6 +16,7 @@ namespace zuva {
 
 class DatasetListModel;
 class SqlDatabase;
+class ZuvaStore;
 
 // The program's main window: every dataset of the user database, and the only place where
 // datasets are opened, created, duplicated and deleted. It keeps the editor windows; closing it
@@ -39,12 +40,25 @@ public:
     // "Vergleichen..." stays disabled until an opener is set.
     void setComparisonOpener(ComparisonOpener opener);
 
-    // The user database could only be opened for reading (a write-protected file or folder: a
-    // backup, a snapshot, a share mounted read-only): the title and a note above the list say so,
-    // and the buttons that would change datasets stay disabled. Viewing, evaluating and comparing
-    // work as usual.
-    void setReadOnly(const QString &userFilePath);
+    // Why the user data can only be read: a write-protected file or folder (a backup, a snapshot,
+    // a share mounted read-only), or a login on the office's server that may only read.
+    enum class ReadOnlyCause { File, Login };
+
+    // The user data could only be opened for reading: the title and a note above the list say so
+    // (naming the file, or the server and database), and the buttons that would change datasets
+    // stay disabled. Viewing, evaluating and comparing work as usual.
+    void setReadOnly(const QString &userStore, ReadOnlyCause cause = ReadOnlyCause::File);
     bool isReadOnly() const { return m_readOnly; }
+
+    // Shows where the user data lives and whether it can be changed, as `store` was opened: the
+    // server's name (showServer), and read-only for a write-protected file or a login that may
+    // only read (setReadOnly).
+    void describeStore(ZuvaStore &store);
+
+    // The user data lives on the office's server: the title and the status line below the buttons
+    // name it ("Server …, Datenbank …", never a password), so that everyone sees which store they
+    // are changing.
+    void showServer(const QString &serverDescription);
 
     // The ID of the current row; 0 when the list is empty.
     qint64 currentId() const;
@@ -74,6 +88,7 @@ protected:
 private:
     QWidget *createHeader();
     QWidget *createButtons();
+    void updateTitle();
     void moveTo(int row);
     void updateActions();
     void reloadAndSelect(qint64 id, int fallbackRow);
@@ -86,6 +101,8 @@ private:
     SqlDatabase &m_master;
     std::unique_ptr<EditorRegistry> m_editors;
     bool m_readOnly = false;
+    // "Server …, Datenbank …" for a store on a server; empty for the user file.
+    QString m_server;
     ComparisonOpener m_comparisonOpener;
     DatasetListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;

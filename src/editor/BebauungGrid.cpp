@@ -31,7 +31,7 @@ bool exceedsHundred(double percent)
 double storedShareSum(SqlDatabase &user, qint64 datasetId)
 {
     return user
-        .scalar(QStringLiteral("SELECT TOTAL(\"bbAnteil\") FROM \"Bebauung\" WHERE \"ZUVA\" = ?"), {datasetId})
+        .scalar(QStringLiteral("SELECT COALESCE(SUM(\"bbAnteil\"), 0) FROM \"Bebauung\" WHERE \"ZUVA\" = ?"), {datasetId})
         .toDouble();
 }
 
@@ -86,7 +86,7 @@ BebauungGrid::BebauungGrid(SqlDatabase &user, PresetQuery &presets, QWidget *par
     // still be lowered row by row.
     model()->setRowCheck([share](SqlDatabase &db, qint64 datasetId, std::optional<qint64> key, const QVariantList &values) {
         const double before = storedShareSum(db, datasetId);
-        const double own = key ? db.scalar(QStringLiteral("SELECT TOTAL(\"bbAnteil\") FROM \"Bebauung\" WHERE \"ID\" = ?"),
+        const double own = key ? db.scalar(QStringLiteral("SELECT COALESCE(SUM(\"bbAnteil\"), 0) FROM \"Bebauung\" WHERE \"ID\" = ?"),
                                            {*key})
                                      .toDouble()
                                : 0.0;

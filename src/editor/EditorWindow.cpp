@@ -20,6 +20,7 @@
 #include "SonderausgabenGrid.h"
 #include "SqlMasterData.h"
 #include "StartUpScreen.h"
+#include "StorageError.h"
 #include "TypedDatasetInput.h"
 #include "UserMessages.h"
 #include "WindowCalculation.h"
@@ -388,7 +389,7 @@ QWidget *EditorWindow::createButtons()
 
     connect(about, &QPushButton::clicked, this, [this] {
         AboutDialog dialog(this);
-        dialog.showDatabaseFiles(m_user.filePath(), m_master.filePath());
+        dialog.showDatabaseFiles(m_user.filePath(), m_master.filePath(), m_user.isServer());
         dialog.exec();
     });
     connect(help, &QPushButton::clicked, this, [this] { openManual(this); });
@@ -499,6 +500,13 @@ bool EditorWindow::calculate()
     const qint64 id = m_record->id();
     if (id == 0 || !commitFocusedInput())
         return false;
+    if (m_user.isReadOnly()) {
+        // A login that may only read, or a write-protected file: the run could store neither the
+        // typed values nor its results. Said before anything is sent; what was typed stays.
+        reportError(StorageError(m_user.isServer() ? StorageError::Kind::NotPermitted : StorageError::Kind::ReadOnly,
+                                 m_user.filePath()));
+        return false;
+    }
     try {
         // The run calculates what is stored: what was typed is stored first.
         storePendingEdits();

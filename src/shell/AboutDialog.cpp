@@ -58,15 +58,15 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void AboutDialog::showDatabaseFiles(const QString &userFile, const QString &masterFile)
+void AboutDialog::showDatabaseFiles(const QString &userFile, const QString &masterFile, bool userOnServer)
 {
-    m_credits->setPlainText(creditsText() + QStringLiteral("\n\n") + databaseFilesText(userFile, masterFile));
+    m_credits->setPlainText(creditsText() + QStringLiteral("\n\n") + databaseFilesText(userFile, masterFile, userOnServer));
 }
 
-QString AboutDialog::databaseFilesText(const QString &userFile, const QString &masterFile)
+QString AboutDialog::databaseFilesText(const QString &userFile, const QString &masterFile, bool userOnServer)
 {
     return QStringLiteral("Benutzerdatenbank (Datensätze und Ergebnisse):\n%1\n\nStammdatenbank:\n%2")
-        .arg(QDir::toNativeSeparators(QFileInfo(userFile).absoluteFilePath()),
+        .arg(userOnServer ? userFile : QDir::toNativeSeparators(QFileInfo(userFile).absoluteFilePath()),
              QDir::toNativeSeparators(QFileInfo(masterFile).absoluteFilePath()));
 }
 

@@ -20,12 +20,14 @@ public:
     explicit AboutDialog(QWidget *parent = nullptr);
 
     // Names the database files in use below the credits, so that a user finds the file to back up.
-    void showDatabaseFiles(const QString &userFile, const QString &masterFile);
+    // With `userOnServer` the user data lives on a server and `userFile` names it as it is
+    // ("Server …, Datenbank …").
+    void showDatabaseFiles(const QString &userFile, const QString &masterFile, bool userOnServer = false);
 
     // "Version: " followed by the version of the build.
     static QString versionText();
     static QString creditsText();
-    static QString databaseFilesText(const QString &userFile, const QString &masterFile);
+    static QString databaseFilesText(const QString &userFile, const QString &masterFile, bool userOnServer = false);
     static QPixmap picture(qreal devicePixelRatio = 0);
 
 private:

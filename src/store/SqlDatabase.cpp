@@ -515,9 +515,11 @@ QStringList SqlDatabase::columns(const QString &table)
     QStringList names;
     // A server table without ID has a hidden row number the program never writes (the order of its
     // rows, like SQLite's rowid, which pragma_table_info does not list either).
-    QSqlQuery query = isServer() ? exec(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                                       "WHERE table_schema = current_schema() AND table_name = ? "
-                                                       "AND column_name <> 'rowid' ORDER BY ordinal_position"),
+    // The server's own catalogue: information_schema answers the same but takes some 20 ms to plan,
+    // and every editor window reads its columns when it opens.
+    QSqlQuery query = isServer() ? exec(QStringLiteral("SELECT attname FROM pg_catalog.pg_attribute "
+                                                       "WHERE attrelid = to_regclass(quote_ident(?)) AND attnum > 0 "
+                                                       "AND NOT attisdropped AND attname <> 'rowid' ORDER BY attnum"),
                                         {table})
                                  : exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     while (next(query))

@@ -126,7 +126,7 @@ void createMaster(const QString &path)
 
 } // namespace
 
-WindowTestStore::WindowTestStore(const QString &masterFile)
+WindowTestStore::WindowTestStore(const QString &masterFile, const Opener &open)
 {
     if (!m_folder.isValid())
         throw ZuvaError("Der temporäre Ordner für den Test kann nicht angelegt werden.");
@@ -136,52 +136,52 @@ WindowTestStore::WindowTestStore(const QString &masterFile)
         createMaster(master);
     else if (!QFile::copy(masterFile, master))
         throw ZuvaError("Die Referenzdatenbank für den Test fehlt: " + masterFile.toStdString());
-    m_store = std::make_unique<ZuvaStore>(m_folder.path());
+    m_store = open ? open(m_folder.path()) : std::make_unique<ZuvaStore>(m_folder.path());
 }
 
 qint64 WindowTestStore::addDataset(qint64 pg, const QString &pgName, const QString &description, const QString &project)
 {
-    const QSqlQuery insert = user().exec(
-        QStringLiteral("INSERT INTO [ZUVA] ([PG], [PG_Name], [Beschreibung], [Projekt], [Bezugsjahr], "
-                       "[bgFlBaulandBrutto]) VALUES (?, ?, ?, ?, ?, ?)"),
+    QSqlQuery insert = user().exec(
+        QStringLiteral("INSERT INTO \"ZUVA\" (\"PG\", \"PG_Name\", \"Beschreibung\", \"Projekt\", \"Bezugsjahr\", "
+                       "\"bgFlBaulandBrutto\") VALUES (?, ?, ?, ?, ?, ?) RETURNING \"ID\""),
         {pg, pgName, description, project.isNull() ? QVariant() : QVariant(project), 2024, 25000});
-    return insert.lastInsertId().toLongLong();
+    return SqlDatabase::returnedKey(insert);
 }
 
 void WindowTestStore::addChildRows(qint64 id)
 {
-    user().exec(QStringLiteral("INSERT INTO [Bebauung] ([ZUVA], [bbTyp], [bbBauklasse], [bbAnteil]) VALUES (?, 'EFHg', 'I', 60)"),
+    user().exec(QStringLiteral("INSERT INTO \"Bebauung\" (\"ZUVA\", \"bbTyp\", \"bbBauklasse\", \"bbAnteil\") VALUES (?, 'EFHg', 'I', 60)"),
                 {id});
     for (int year = 1; year <= 20; ++year)
-        user().exec(QStringLiteral("INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg]) VALUES (?, ?, ?)"), {id, year, 5.0});
-    user().exec(QStringLiteral("INSERT INTO [Sonderausgaben] ([ZUVA], [Jahr], [Typ], [Ausgabe]) VALUES (?, 3, 'Straße', 1000)"),
+        user().exec(QStringLiteral("INSERT INTO \"Besiedelung\" (\"ZUVA\", \"Jahr\", \"EFHg\") VALUES (?, ?, ?)"), {id, year, 5.0});
+    user().exec(QStringLiteral("INSERT INTO \"Sonderausgaben\" (\"ZUVA\", \"Jahr\", \"Typ\", \"Ausgabe\") VALUES (?, 3, 'Straße', 1000)"),
                 {id});
-    user().exec(QStringLiteral("INSERT INTO [Auswertung] ([ZUVA], [Jahr], [Typ], [Ausgabe]) VALUES (?, 1, 'Straße', 5)"),
+    user().exec(QStringLiteral("INSERT INTO \"Auswertung\" (\"ZUVA\", \"Jahr\", \"Typ\", \"Ausgabe\") VALUES (?, 1, 'Straße', 5)"),
                 {id});
-    user().exec(QStringLiteral("INSERT INTO [bBvB] ([ZUVA], [Alter], [Jahr], [Bewohner]) VALUES (?, 30, 1, 2.5)"), {id});
-    user().exec(QStringLiteral("INSERT INTO [bWvB] ([ZUVA], [Jahr], [EFHg]) VALUES (?, 1, 3)"), {id});
+    user().exec(QStringLiteral("INSERT INTO \"bBvB\" (\"ZUVA\", \"Alter\", \"Jahr\", \"Bewohner\") VALUES (?, 30, 1, 2.5)"), {id});
+    user().exec(QStringLiteral("INSERT INTO \"bWvB\" (\"ZUVA\", \"Jahr\", \"EFHg\") VALUES (?, 1, 3)"), {id});
 }
 
 int WindowTestStore::childRows(const QString &table, qint64 id)
 {
     return user()
-        .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE [ZUVA] = ?").arg(SqlDatabase::ident(table)), {id})
+        .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE \"ZUVA\" = ?").arg(SqlDatabase::ident(table)), {id})
         .toInt();
 }
 
 int WindowTestStore::datasetCount()
 {
-    return user().scalar(QStringLiteral("SELECT count(*) FROM [ZUVA]")).toInt();
+    return user().scalar(QStringLiteral("SELECT count(*) FROM \"ZUVA\"")).toInt();
 }
 
 QVariant WindowTestStore::column(qint64 id, const QString &column)
 {
-    return user().scalar(QStringLiteral("SELECT %1 FROM [ZUVA] WHERE [ID] = ?").arg(SqlDatabase::ident(column)), {id});
+    return user().scalar(QStringLiteral("SELECT %1 FROM \"ZUVA\" WHERE \"ID\" = ?").arg(SqlDatabase::ident(column)), {id});
 }
 
 void WindowTestStore::setColumn(qint64 id, const QString &column, const QVariant &value)
 {
-    user().exec(QStringLiteral("UPDATE [ZUVA] SET %1 = ? WHERE [ID] = ?").arg(SqlDatabase::ident(column)), {value, id});
+    user().exec(QStringLiteral("UPDATE \"ZUVA\" SET %1 = ? WHERE \"ID\" = ?").arg(SqlDatabase::ident(column)), {value, id});
 }
 
 EditorRegistry::Factory WindowTestStore::editorFactory()

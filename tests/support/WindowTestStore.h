@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace zuva {
@@ -22,9 +23,14 @@ public:
     static constexpr qint64 Hartberg = 62203;
     static constexpr qint64 Krems = 30101;
 
+    // Opens the store on the master that lies in `folder`: the user data beside it, or elsewhere
+    // (on a server).
+    using Opener = std::function<std::unique_ptr<ZuvaStore>(const QString &folder)>;
+
     // With a master file the store works on a copy of it (the shipped reference data, for a
-    // whole calculation); without one on the small master described above.
-    explicit WindowTestStore(const QString &masterFile = QString());
+    // whole calculation); without one on the small master described above. The user data is a
+    // ZUVA_User.db beside the master, or what `open` opens.
+    explicit WindowTestStore(const QString &masterFile = QString(), const Opener &open = {});
 
     ZuvaStore &store() { return *m_store; }
     SqlDatabase &user() { return m_store->user(); }

@@ -16,15 +16,19 @@ namespace zuva {
 
 namespace {
 
-
 constexpr std::string_view ZuvaTable = "ZUVA";
 constexpr std::string_view BebauungTable = "Bebauung";
 constexpr std::string_view BesiedelungTable = "Besiedelung";
 constexpr std::string_view SonderausgabenTable = "Sonderausgaben";
 
+QString nameOf(std::string_view table)
+{
+    return QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
+}
+
 QString key(std::string_view table, const QString &column)
 {
-    return QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size())) + QLatin1Char('.') + column;
+    return nameOf(table) + QLatin1Char('.') + column;
 }
 
 // A value as the driver binds it: empty, whole number, floating-point number, text or bytes.
@@ -178,6 +182,21 @@ std::string sqliteText(double value)
     return result;
 }
 
+QString declaredTypeOnServer(const QString &serverType)
+{
+    // The server's tables are made from the same column list as the file's: bigint for INTEGER,
+    // double precision for DOUBLE, text for TEXT. A value stored there comes back as it would
+    // from a file column of that declared type.
+    if (serverType == QLatin1String("bigint") || serverType == QLatin1String("integer")
+        || serverType == QLatin1String("smallint"))
+        return QStringLiteral("INTEGER");
+    if (serverType == QLatin1String("double precision") || serverType == QLatin1String("real"))
+        return QStringLiteral("DOUBLE");
+    if (serverType == QLatin1String("text") || serverType.startsWith(QLatin1String("character")))
+        return QStringLiteral("TEXT");
+    return QStringLiteral("NUMERIC");
+}
+
 } // namespace
 
 ColumnAffinity affinityOfDeclaredType(const QString &declaredType)
@@ -197,8 +216,29 @@ ColumnAffinity affinityOfDeclaredType(const QString &declaredType)
 StoredColumnTypes StoredColumnTypes::read(SqlDatabase &user)
 {
     StoredColumnTypes types;
-    for (const std::string_view table : {ZuvaTable, BebauungTable, BesiedelungTable, SonderausgabenTable}) {
-        const QString name = QString::fromUtf8(table.data(), static_cast<qsizetype>(table.size()));
+    const std::string_view tables[] = {ZuvaTable, BebauungTable, BesiedelungTable, SonderausgabenTable};
+    if (user.isServer()) {
+        // One look into the server's own catalogue for the four tables (information_schema would
+        // take some 20 ms per table to plan, on every editor window that opens).
+        QSqlQuery query = user.exec(QStringLiteral("SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod) "
+                                                   "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
+                                                   "ON c.oid = a.attrelid WHERE a.attrelid IN (to_regclass(quote_ident(?)), "
+                                                   "to_regclass(quote_ident(?)), to_regclass(quote_ident(?)), "
+                                                   "to_regclass(quote_ident(?))) AND a.attnum > 0 AND NOT a.attisdropped"),
+                                    {nameOf(ZuvaTable), nameOf(BebauungTable), nameOf(BesiedelungTable),
+                                     nameOf(SonderausgabenTable)});
+        while (SqlDatabase::next(query)) {
+            const QString table = query.value(0).toString();
+            for (const std::string_view known : tables) {
+                if (nameOf(known) == table)
+                    types.setAffinity(known, query.value(1).toString(),
+                                      affinityOfDeclaredType(declaredTypeOnServer(query.value(2).toString())));
+            }
+        }
+        return types;
+    }
+    for (const std::string_view table : tables) {
+        const QString name = nameOf(table);
         // The table name is one of the fixed names above, quoted as an identifier.
         QSqlQuery query = user.exec(QStringLiteral("PRAGMA table_info(%1)").arg(SqlDatabase::ident(name)));
         while (query.next())
