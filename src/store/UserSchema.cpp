@@ -41,7 +41,7 @@ std::vector<Change> missingParts(SqlDatabase &db)
     }
 
     for (const QString &index : userIndexes()) {
-        const QString name = index.section(QLatin1Char('['), 1, 1).section(QLatin1Char(']'), 0, 0);
+        const QString name = index.section(QLatin1Char('"'), 1, 1);
         const bool existed = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
                                        {name})
                                  .toLongLong()
