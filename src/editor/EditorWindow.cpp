@@ -7,6 +7,7 @@
 #include "CaptionButton.h"
 #include "DatasetRoutines.h"
 #include "DatasetHeading.h"
+#include "DatasetVersion.h"
 #include "DerivedFields.h"
 #include "EvaluationPages.h"
 #include "FieldForm.h"
@@ -497,15 +498,9 @@ void EditorWindow::storePendingEdits()
 bool EditorWindow::calculate()
 {
     const qint64 id = m_record->id();
-    if (id == 0 || !commitFocusedInput())
+    // The run calculates what is stored: what was typed is stored first.
+    if (id == 0 || !commitFocusedInput() || !storeTyped())
         return false;
-    try {
-        // The run calculates what is stored: what was typed is stored first.
-        storePendingEdits();
-    } catch (const std::exception &error) {
-        reportError(error);
-        return false;
-    }
 
     return WindowCalculation::run(*this, *m_status, m_user, *m_masterData, {id}, [this, id] {
         // The evaluation shows what the run left, also when the dataset cannot be read again.
@@ -515,6 +510,33 @@ bool EditorWindow::calculate()
         for (ChildGrid *grid : childGrids())
             grid->showDataset(id);
     });
+}
+
+bool EditorWindow::storeTyped()
+{
+    try {
+        storePendingEdits();
+        return true;
+    } catch (const DatasetChangedError &changed) {
+        offerReload(changed);
+    } catch (const std::exception &error) {
+        reportError(error);
+    }
+    return false;
+}
+
+void EditorWindow::offerReload(const DatasetChangedError &changed)
+{
+    // What the other user saved is not overwritten; what was typed here is dropped only on the
+    // user's word.
+    const QString question = QString::fromStdString(changed.what())
+                             + QStringLiteral("\n\nDen Datensatz neu laden? Was hier eingegeben wurde, geht dabei "
+                                              "verloren. Mit „Nein“ bleibt es ungespeichert im Fenster.");
+    if (!UserMessages::askYesNo(this, question))
+        return;
+    // A dataset deleted meanwhile is reported; the window then shows no values.
+    m_record->cancel();
+    openDataset();
 }
 
 bool EditorWindow::openDataset()
@@ -567,11 +589,8 @@ void EditorWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    try {
-        storePendingEdits();
-    } catch (const std::exception &error) {
+    if (!storeTyped()) {
         // The window stays open with what was typed; "Abbrechen" can still throw it away.
-        reportError(error);
         event->ignore();
         return;
     }

@@ -16,6 +16,7 @@ namespace zuva {
 
 class BebauungGrid;
 class BesiedelungGrid;
+class DatasetChangedError;
 class ChildGrid;
 class DerivedFields;
 class EvaluationPages;
@@ -92,6 +93,10 @@ private:
     void inputLeft(const QString &column);
     void lookUpMunicipalityName();
     bool commitFocusedInput();
+    // Stores what was typed; a failure is shown, a save that another program's save since loading
+    // refused offers to reload the dataset. Returns whether everything was stored.
+    bool storeTyped();
+    void offerReload(const DatasetChangedError &changed);
     bool openDataset();
     void cancelAndClose();
     void reportError(const std::exception &error);
