@@ -7,6 +7,7 @@
 #include "DatasetVersion.h"
 #include "OpenStore.h"
 #include "PgTestDatabase.h"
+#include "RunLocks.h"
 #include "SqlMasterData.h"
 #include "StorageError.h"
 #include "StoreFixture.h"
@@ -147,7 +148,8 @@ protected:
     void SetUp() override { open(GetParam()); }
 };
 
-class LostServer : public Programs
+// Tests of what only happens on a server: programs writing side by side, a connection that breaks.
+class OnServer : public Programs
 {
 protected:
     void SetUp() override { open(Backend::Server); }
@@ -349,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Speicher, TwoPrograms, ::testing::Values(Backend::Sqlit
 // The server ends the connection while a run writes (as on a shutdown): what was reported stored is
 // there, the open batch is not, the message is the one for a lost connection, and the program goes
 // on (its next statement fails the same way).
-TEST_F(LostServer, RunStopsAndKeepsWhatWasReported)
+TEST_F(OnServer, LostConnectionStopsTheRunAndKeepsWhatWasReported)
 {
     const qint64 reported = addDataset(Althofen, QStringLiteral("gemeldet"));
     const qint64 open1 = addDataset(Althofen, QStringLiteral("offen 1"));
@@ -398,6 +400,59 @@ TEST_F(LostServer, RunStopsAndKeepsWhatWasReported)
         EXPECT_EQ(seen.scalar(QStringLiteral("SELECT \"Bezugsjahr\" FROM \"ZUVA\" WHERE \"ID\" = ?"), {id}).toLongLong(), 0);
     }
     EXPECT_EQ(rows(seen, "gBvB", "PG", Bergdorf), 0);
+}
+
+// Another program's run holds the next dataset of a batch: the batch commits what it has (and
+// reports it), then waits for that dataset holding no lock. So the other program may in turn wait
+// for a dataset of the batch without the two waiting for each other in a circle (the server would
+// end one of them with a deadlock).
+TEST_F(OnServer, BatchMeetingAnotherRunsLockCommitsWhatItHasAndWaits)
+{
+    const qint64 first = addDataset(Althofen, QStringLiteral("erster"));
+    const qint64 next = addDataset(Bergdorf, QStringLiteral("nächster"));
+    SqlDatabase &other = user();
+    RunLocks otherRun(other);
+    std::optional<WriteTransaction> holding(std::in_place, other);
+    ASSERT_TRUE(otherRun.dataset(next));
+
+    std::vector<std::vector<std::int64_t>> commits;
+    BatchCalculation::Outcome outcome;
+    std::promise<void> firstCommit;
+    std::thread program([&] {
+        try {
+            const std::unique_ptr<ZuvaStore> store = openProgram();
+            SqlMasterData master(store->master());
+            BatchCalculation::Listener listener;
+            listener.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
+                std::vector<std::int64_t> ids;
+                for (const BatchCalculation::Stored &dataset : stored)
+                    ids.push_back(dataset.id);
+                commits.push_back(ids);
+                if (commits.size() == 1)
+                    firstCommit.set_value();
+            };
+            outcome = BatchCalculation(store->user(), master).run({first, next}, listener);
+        } catch (const std::exception &error) {
+            outcome.stopMessage = error.what();
+        }
+    });
+
+    const bool committedFirst = firstCommit.get_future().wait_for(5s) == std::future_status::ready;
+    EXPECT_TRUE(committedFirst) << "Der Lauf wartet, ohne zu speichern, was er hat.";
+    if (committedFirst) {
+        // The other run now waits for the batch's first dataset as well (a lock object of its own
+        // waits whatever the transaction holds).
+        RunLocks more(other);
+        EXPECT_TRUE(more.dataset(first));
+    }
+    holding->commit();
+    holding.reset();
+    program.join();
+
+    EXPECT_EQ(outcome.stop, BatchCalculation::Stop::None) << outcome.stopMessage;
+    EXPECT_EQ(outcome.stored, (std::vector<std::int64_t>{first, next}));
+    EXPECT_EQ(commits, (std::vector<std::vector<std::int64_t>>{{first}, {next}}));
+    EXPECT_EQ(rows(user(), "bWvB", "ZUVA", next), 20);
 }
 
 } // namespace
