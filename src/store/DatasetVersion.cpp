@@ -11,8 +11,9 @@ std::string changedMessage(qint64 id, const QString &changedAt)
     const QString when = DatasetVersion::localText(changedAt);
     const QString by = when.isEmpty() ? QStringLiteral("inzwischen von einem anderen Benutzer geändert")
                                       : QStringLiteral("am %1 von einem anderen Benutzer geändert").arg(when);
-    return QStringLiteral("Der Datensatz mit der ID %1 wurde %2, nachdem er hier geöffnet wurde. Ihre Änderungen "
-                          "wurden nicht gespeichert, damit die des anderen Benutzers nicht überschrieben werden.")
+    return QStringLiteral("Der Datensatz mit der ID %1 wurde %2, nachdem er hier geöffnet wurde. Die Änderungen in "
+                          "diesem Fenster wurden nicht gespeichert, damit die des anderen Benutzers nicht überschrieben "
+                          "werden.")
         .arg(id)
         .arg(by)
         .toStdString();
