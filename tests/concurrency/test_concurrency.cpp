@@ -1,6 +1,7 @@
 // Two programs on one store at the same time: saves of datasets, calculation runs, and a server
-// connection lost in the middle of a run. Every test runs on the SQLite file and, when ZUVA_TEST_PG
-// names a test server, on a database of its own there.
+// connection lost in the middle of a run. What concerns both stores runs on the SQLite file and,
+// when ZUVA_TEST_PG names a test server, on a database of its own there; what only a server does
+// runs there alone.
 
 #include "BatchCalculation.h"
 #include "DatasetRecord.h"
