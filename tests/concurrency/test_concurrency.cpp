@@ -288,6 +288,7 @@ TEST_P(TwoPrograms, RunsAtTheSameTimeNeverMixTheirRows)
         std::promise<std::string> failure;
         std::future<std::string> secondDone = failure.get_future();
         std::thread other([&] {
+            bool readied = false;
             try {
                 const std::unique_ptr<ZuvaStore> program = openProgram();
                 SqlMasterData otherMaster(program->master());
@@ -296,6 +297,7 @@ TEST_P(TwoPrograms, RunsAtTheSameTimeNeverMixTheirRows)
                 if (!record.load(second))
                     throw ZuvaError("nicht gefunden");
                 ready.set_value();
+                readied = true;
                 go.get_future().wait();
                 if (c.does == Second::Calculates) {
                     const BatchCalculation::Outcome outcome = run.run({second});
@@ -306,6 +308,9 @@ TEST_P(TwoPrograms, RunsAtTheSameTimeNeverMixTheirRows)
                     failure.set_value("");
                 }
             } catch (const std::exception &error) {
+                // A failure before the start still lets the first program go on (and the test fail).
+                if (!readied)
+                    ready.set_value();
                 failure.set_value(error.what());
             }
         });
