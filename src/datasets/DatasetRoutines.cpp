@@ -1,6 +1,7 @@
 #include "DatasetRoutines.h"
 
 #include "DatasetVersion.h"
+#include "RunLocks.h"
 #include "SqlDatabase.h"
 #include "WriteTransaction.h"
 #include "ZuvaError.h"
@@ -232,7 +233,11 @@ qint64 duplicateDataset(SqlDatabase &user, qint64 sourceId)
 void deleteDataset(SqlDatabase &user, qint64 id)
 {
     // A dataset that is already gone is no error: the child rows it left behind go all the same.
+    // On a server a calculation of the dataset that is writing finishes first, and none starts until
+    // the dataset is gone: otherwise its results, committed after the delete, would stay behind.
+    RunLocks locks(user);
     WriteTransaction transaction(user);
+    locks.dataset(id);
     for (const QString &table : childTables())
         user.exec(QStringLiteral("DELETE FROM %1 WHERE \"ZUVA\" = ?").arg(SqlDatabase::ident(table)), {id});
     user.exec(QStringLiteral("DELETE FROM \"ZUVA\" WHERE \"ID\" = ?"), {id});

@@ -38,7 +38,8 @@ void LadeBesiedelungsvorgabe(SqlDatabase &user, SqlDatabase &master, qint64 data
 qint64 duplicateDataset(SqlDatabase &user, qint64 sourceId);
 
 // Deletes the dataset row and its rows in Bebauung, Besiedelung, Sonderausgaben, Auswertung,
-// bBvB and bWvB in one transaction.
+// bBvB and bWvB in one transaction, after a calculation of the dataset running in another program
+// has finished.
 void deleteDataset(SqlDatabase &user, qint64 id);
 
 // Stores a new dataset for municipality `pg` (PG, PG_Name from the master, empty description,

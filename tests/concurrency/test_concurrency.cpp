@@ -5,6 +5,7 @@
 
 #include "BatchCalculation.h"
 #include "DatasetRecord.h"
+#include "DatasetRoutines.h"
 #include "DatasetVersion.h"
 #include "OpenStore.h"
 #include "PgTestDatabase.h"
@@ -459,6 +460,43 @@ TEST_F(OnServer, BatchMeetingAnotherRunsLockCommitsWhatItHasAndWaits)
     EXPECT_EQ(outcome.stored, (std::vector<std::int64_t>{first, next}));
     EXPECT_EQ(commits, (std::vector<std::vector<std::int64_t>>{{first}, {next}}));
     EXPECT_EQ(rows(user(), "bWvB", "ZUVA", next), 20);
+}
+
+// A dataset deleted while another program calculates it: the delete waits for the run, and no
+// result of the run stays behind without its dataset.
+TEST_F(OnServer, DeleteWaitsForARunningCalculation)
+{
+    const qint64 id = addDataset(Althofen, QStringLiteral("gelöscht"));
+    SqlMasterData master(m_first->master());
+    std::promise<std::string> deleted;
+    std::future<std::string> deleteDone = deleted.get_future();
+    std::thread other;
+    bool doneBeside = false;
+    BatchCalculation::Listener listener;
+    listener.progress = [&](int done, int) {
+        if (done != 1)
+            return;
+        other = std::thread([&] {
+            try {
+                const std::unique_ptr<ZuvaStore> program = openProgram();
+                DatasetRoutines::deleteDataset(program->user(), id);
+                deleted.set_value("");
+            } catch (const std::exception &error) {
+                deleted.set_value(error.what());
+            }
+        });
+        doneBeside = deleteDone.wait_for(1500ms) == std::future_status::ready;
+    };
+    const BatchCalculation::Outcome outcome = BatchCalculation(user(), master).run({id}, listener);
+    ASSERT_TRUE(other.joinable());
+    other.join();
+
+    EXPECT_FALSE(doneBeside);
+    EXPECT_EQ(deleteDone.get(), "");
+    EXPECT_EQ(outcome.stored, std::vector<std::int64_t>{id}) << outcome.stopMessage;
+    EXPECT_FALSE(column(id, QStringLiteral("ID")).isValid());
+    for (const char *table : {"Auswertung", "bBvB", "bWvB", "Bebauung", "Besiedelung", "Sonderausgaben"})
+        EXPECT_EQ(rows(user(), table, "ZUVA", id), 0) << table;
 }
 
 } // namespace
