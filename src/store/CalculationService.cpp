@@ -34,8 +34,8 @@ private:
 ResultWriter::Counts CalculationService::calculate(SqlDatabase &user, MasterData &master, std::int64_t id)
 {
     // The dataset is read inside the write transaction, so the results belong to exactly the
-    // inputs that were stored when the run started. Another run of the dataset, or of one of its
-    // municipality, on a server, finishes first.
+    // inputs that were stored when the run started. On a server a run of the same dataset, or of
+    // another dataset of its municipality, that is writing in another program finishes first.
     RunLocks locks(user);
     WriteTransaction transaction(user);
     locks.dataset(id);

@@ -11,10 +11,10 @@ class MasterData;
 class SqlDatabase;
 
 // The calculation run of one dataset: it either replaces the dataset's results completely or, on
-// any failure, leaves the previous ones untouched (two runs of one dataset at once, from two
-// programs on a server, take turns: RunLocks) and throws ZuvaError (DatabaseBusyError when
+// any failure, leaves the previous ones untouched and throws ZuvaError (DatabaseBusyError when
 // another program kept the file longer than the wait allows, StorageError when the file cannot be
-// written). Many datasets in a row: BatchCalculation.
+// written). Two runs of one dataset at once, from two programs on a server, take turns (RunLocks).
+// Many datasets in a row: BatchCalculation.
 class CalculationService
 {
 public:
