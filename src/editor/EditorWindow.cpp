@@ -498,9 +498,18 @@ void EditorWindow::storePendingEdits()
 bool EditorWindow::calculate()
 {
     const qint64 id = m_record->id();
-    // The run calculates what is stored: what was typed is stored first.
-    if (id == 0 || !commitFocusedInput() || !storeTyped())
+    if (id == 0 || !commitFocusedInput())
         return false;
+    try {
+        // The run calculates what is stored: what was typed is stored first.
+        storePendingEdits();
+    } catch (const DatasetChangedError &changed) {
+        offerReload(changed);
+        return false;
+    } catch (const std::exception &error) {
+        reportError(error);
+        return false;
+    }
 
     return WindowCalculation::run(*this, *m_status, m_user, *m_masterData, {id}, [this, id] {
         // The evaluation shows what the run left, also when the dataset cannot be read again.
@@ -510,19 +519,6 @@ bool EditorWindow::calculate()
         for (ChildGrid *grid : childGrids())
             grid->showDataset(id);
     });
-}
-
-bool EditorWindow::storeTyped()
-{
-    try {
-        storePendingEdits();
-        return true;
-    } catch (const DatasetChangedError &changed) {
-        offerReload(changed);
-    } catch (const std::exception &error) {
-        reportError(error);
-    }
-    return false;
 }
 
 void EditorWindow::offerReload(const DatasetChangedError &changed)
@@ -589,8 +585,16 @@ void EditorWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!storeTyped()) {
+    try {
+        storePendingEdits();
+    } catch (const DatasetChangedError &changed) {
+        // Another user's save stays; the window stays open, reloaded or with what was typed.
+        offerReload(changed);
+        event->ignore();
+        return;
+    } catch (const std::exception &error) {
         // The window stays open with what was typed; "Abbrechen" can still throw it away.
+        reportError(error);
         event->ignore();
         return;
     }

@@ -93,9 +93,8 @@ private:
     void inputLeft(const QString &column);
     void lookUpMunicipalityName();
     bool commitFocusedInput();
-    // Stores what was typed; a failure is shown, a save that another program's save since loading
-    // refused offers to reload the dataset. Returns whether everything was stored.
-    bool storeTyped();
+    // Another program saved the dataset since this window loaded it, and nothing was stored: asks
+    // whether to reload it (dropping what was typed) or keep the typed values unsaved.
     void offerReload(const DatasetChangedError &changed);
     bool openDataset();
     void cancelAndClose();
