@@ -1,5 +1,7 @@
 #include "DatasetRoutines.h"
 
+#include "DatasetVersion.h"
+#include "RunLocks.h"
 #include "SqlDatabase.h"
 #include "WriteTransaction.h"
 #include "ZuvaError.h"
@@ -192,20 +194,33 @@ qint64 duplicateDataset(SqlDatabase &user, qint64 sourceId)
                             .arg(sourceId)
                             .toStdString());
 
+    // The copy is a new dataset: its own first version, saved now.
     QStringList targets;
     QStringList sources;
+    QVariantList values;
     for (const QString &column : existingColumns(user, QStringLiteral("ZUVA"))) {
         if (sameName(column, IdColumn))
             continue;
         targets << column;
-        sources << (sameName(column, DescriptionColumn)
-                        ? QStringLiteral("? || COALESCE(CAST(%1 AS TEXT), '')").arg(SqlDatabase::ident(column))
-                        : SqlDatabase::ident(column));
+        if (sameName(column, DescriptionColumn)) {
+            sources << QStringLiteral("? || COALESCE(CAST(%1 AS TEXT), '')").arg(SqlDatabase::ident(column));
+            values << CopyPrefix;
+        } else if (sameName(column, DatasetVersion::VersionColumn)) {
+            sources << QStringLiteral("?");
+            values << DatasetVersion::First;
+        } else if (sameName(column, DatasetVersion::ChangedColumn)) {
+            sources << QStringLiteral("?");
+            values << DatasetVersion::stamp();
+        } else {
+            sources << SqlDatabase::ident(column);
+        }
     }
-    const bool hasDescription = targets.contains(DescriptionColumn, Qt::CaseInsensitive);
-    const QString sql = QStringLiteral("INSERT INTO \"ZUVA\" (%1) SELECT %2 FROM \"ZUVA\" WHERE \"ID\" = ? RETURNING \"ID\"")
-                            .arg(identList(targets), sources.join(QStringLiteral(", ")));
-    QSqlQuery insert = hasDescription ? user.exec(sql, {CopyPrefix, sourceId}) : user.exec(sql, {sourceId});
+    values << sourceId;
+    QSqlQuery insert = user.prepare(QStringLiteral("INSERT INTO \"ZUVA\" (%1) SELECT %2 FROM \"ZUVA\" WHERE \"ID\" = ? RETURNING \"ID\"")
+                                        .arg(identList(targets), sources.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        insert.bindValue(int(i), values.at(i));
+    SqlDatabase::run(insert);
     const qint64 newId = SqlDatabase::returnedKey(insert);
 
     copyChildRows(user, QStringLiteral("Bebauung"), sourceId, newId);
@@ -218,7 +233,11 @@ qint64 duplicateDataset(SqlDatabase &user, qint64 sourceId)
 void deleteDataset(SqlDatabase &user, qint64 id)
 {
     // A dataset that is already gone is no error: the child rows it left behind go all the same.
+    // On a server a calculation of the dataset that is writing finishes first, and none starts until
+    // the dataset is gone: otherwise its results, committed after the delete, would stay behind.
+    RunLocks locks(user);
     WriteTransaction transaction(user);
+    locks.dataset(id);
     for (const QString &table : childTables())
         user.exec(QStringLiteral("DELETE FROM %1 WHERE \"ZUVA\" = ?").arg(SqlDatabase::ident(table)), {id});
     user.exec(QStringLiteral("DELETE FROM \"ZUVA\" WHERE \"ID\" = ?"), {id});
@@ -229,9 +248,9 @@ qint64 createDataset(SqlDatabase &user, SqlDatabase &master, qint64 pg)
 {
     const QVariant name = SetzeGemeindeName(master, QString::number(pg));
     WriteTransaction transaction(user);
-    QSqlQuery insert = user.exec(
-        QStringLiteral("INSERT INTO \"ZUVA\" (\"PG\", \"PG_Name\", \"Beschreibung\") VALUES (?, ?, ?) RETURNING \"ID\""),
-        {pg, name, QStringLiteral("")});
+    QSqlQuery insert = user.exec(QStringLiteral("INSERT INTO \"ZUVA\" (\"PG\", \"PG_Name\", \"Beschreibung\", \"Version\", "
+                                                "\"Geändert\") VALUES (?, ?, ?, ?, ?) RETURNING \"ID\""),
+                                 {pg, name, QStringLiteral(""), DatasetVersion::First, DatasetVersion::stamp()});
     const qint64 id = SqlDatabase::returnedKey(insert);
     replaceSettlement(user, master, id, StandardPreset);
     transaction.commit();

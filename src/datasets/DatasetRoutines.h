@@ -32,16 +32,18 @@ QVariant SetzeGemeindeName(SqlDatabase &master, const QString &pgText);
 // preset cannot be read, the old rows stay.
 void LadeBesiedelungsvorgabe(SqlDatabase &user, SqlDatabase &master, qint64 datasetId, const QString &preset);
 
-// Copies the dataset row (description "Kopie von " + description, every other column unchanged,
-// a new ID) with its Bebauung and Besiedelung rows in one transaction. Returns the new ID.
+// Copies the dataset row (description "Kopie von " + description, a new ID, version 1 saved now,
+// every other column unchanged) with its Bebauung and Besiedelung rows in one transaction. Returns
+// the new ID.
 qint64 duplicateDataset(SqlDatabase &user, qint64 sourceId);
 
 // Deletes the dataset row and its rows in Bebauung, Besiedelung, Sonderausgaben, Auswertung,
-// bBvB and bWvB in one transaction.
+// bBvB and bWvB in one transaction, after a calculation of the dataset running in another program
+// has finished.
 void deleteDataset(SqlDatabase &user, qint64 id);
 
-// Stores a new dataset for municipality `pg` (PG, PG_Name from the master, empty description)
-// with the settlement preset "mit_Mobilisierung", in one transaction. Returns its ID.
+// Stores a new dataset for municipality `pg` (PG, PG_Name from the master, empty description,
+// version 1) with the settlement preset "mit_Mobilisierung", in one transaction. Returns its ID.
 qint64 createDataset(SqlDatabase &user, SqlDatabase &master, qint64 pg);
 
 } // namespace DatasetRoutines

@@ -1,5 +1,6 @@
 #include "DatasetRecord.h"
 
+#include "DatasetVersion.h"
 #include "SqlDatabase.h"
 #include "ZuvaError.h"
 
@@ -121,6 +122,10 @@ void DatasetRecord::setValue(const QString &column, const QVariant &value)
         throw ZuvaError("Es ist kein Datensatz geöffnet.");
     if (column == IdColumn)
         throw ZuvaError("Die ID eines Datensatzes vergibt die Datenbank; sie kann nicht geändert werden.");
+    if (column == DatasetVersion::VersionColumn || column == DatasetVersion::ChangedColumn)
+        throw ZuvaError(QStringLiteral("Die Spalte „%1“ führt das Speichern selbst; sie kann nicht geändert werden.")
+                            .arg(column)
+                            .toStdString());
     if (sameValue(m_values.at(index), value))
         return;
     m_values[index] = value;
@@ -149,24 +154,36 @@ void DatasetRecord::post()
         assignments << SqlDatabase::ident(m_columns.at(index));
         bound << m_values.at(index);
     }
+    // Every save counts the version up and notes its time (a store that lacks the columns, opened
+    // read-only before its upgrade, saves nothing anyway).
+    const bool versioned = hasColumn(DatasetVersion::VersionColumn) && hasColumn(DatasetVersion::ChangedColumn);
+    const qint64 loadedVersion = versioned ? m_stored.at(indexOf(DatasetVersion::VersionColumn)).toLongLong() : 0;
+    if (versioned) {
+        assignments << SqlDatabase::ident(DatasetVersion::VersionColumn)
+                    << SqlDatabase::ident(DatasetVersion::ChangedColumn);
+        bound << (m_state == State::Edit ? loadedVersion + 1 : DatasetVersion::First) << DatasetVersion::stamp();
+    }
 
     qint64 id = m_id;
     if (m_state == State::Edit) {
+        // Written only over the state this record loaded: a row another program saved since then
+        // stays as that program left it. A row without a number yet counts as version 0.
         QStringList sets;
         for (const QString &column : std::as_const(assignments))
             sets << column + QStringLiteral(" = ?");
-        QSqlQuery query = m_user.prepare(QStringLiteral("UPDATE \"ZUVA\" SET %1 WHERE \"ID\" = ?")
-                                             .arg(sets.join(QStringLiteral(", "))));
+        QString sql = QStringLiteral("UPDATE \"ZUVA\" SET %1 WHERE \"ID\" = ?").arg(sets.join(QStringLiteral(", ")));
+        if (versioned)
+            sql += QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(SqlDatabase::ident(DatasetVersion::VersionColumn));
+        QSqlQuery query = m_user.prepare(sql);
         int position = 0;
         for (const QVariant &value : std::as_const(bound))
             query.bindValue(position++, value);
-        query.bindValue(position, m_id);
+        query.bindValue(position++, m_id);
+        if (versioned)
+            query.bindValue(position, loadedVersion);
         SqlDatabase::run(query);
         if (query.numRowsAffected() == 0)
-            throw ZuvaError(QStringLiteral("Der Datensatz mit der ID %1 ist nicht mehr vorhanden; "
-                                           "die Änderungen können nicht gespeichert werden.")
-                                .arg(m_id)
-                                .toStdString());
+            refuseStaleSave(m_user, m_id);
     } else {
         QString sql;
         if (assignments.isEmpty()) {

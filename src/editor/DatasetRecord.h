@@ -55,8 +55,10 @@ public:
     void setValue(const QString &column, const QVariant &value);
 
     // Stores the pending changes: an UPDATE of the changed columns only, or the INSERT of a new
-    // row. Afterwards the row is re-read, so the record shows what the database holds. A row
-    // that no longer exists throws ZuvaError; the pending changes are then kept.
+    // row, counting the row's version up (DatasetVersion.h). Afterwards the row is re-read, so the
+    // record shows what the database holds. A row that another program saved since it was loaded
+    // throws DatasetChangedError, one that no longer exists ZuvaError; the pending changes are
+    // then kept and nothing is written.
     void post();
     // Drops the pending changes; the inputs get the stored values back.
     void cancel();

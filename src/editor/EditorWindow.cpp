@@ -7,6 +7,7 @@
 #include "CaptionButton.h"
 #include "DatasetRoutines.h"
 #include "DatasetHeading.h"
+#include "DatasetVersion.h"
 #include "DerivedFields.h"
 #include "EvaluationPages.h"
 #include "FieldForm.h"
@@ -510,6 +511,9 @@ bool EditorWindow::calculate()
     try {
         // The run calculates what is stored: what was typed is stored first.
         storePendingEdits();
+    } catch (const DatasetChangedError &changed) {
+        offerReload(changed);
+        return false;
     } catch (const std::exception &error) {
         reportError(error);
         return false;
@@ -523,6 +527,20 @@ bool EditorWindow::calculate()
         for (ChildGrid *grid : childGrids())
             grid->showDataset(id);
     });
+}
+
+void EditorWindow::offerReload(const DatasetChangedError &changed)
+{
+    // What the other user saved is not overwritten; what was typed here is dropped only on the
+    // user's word.
+    const QString question = QString::fromStdString(changed.what())
+                             + QStringLiteral("\n\nDen Datensatz neu laden? Was hier eingegeben wurde, geht dabei "
+                                              "verloren. Mit „Nein“ bleibt es ungespeichert im Fenster.");
+    if (!UserMessages::askYesNo(this, question))
+        return;
+    // A dataset deleted meanwhile is reported; the window then shows no values.
+    m_record->cancel();
+    openDataset();
 }
 
 bool EditorWindow::openDataset()
@@ -577,6 +595,11 @@ void EditorWindow::closeEvent(QCloseEvent *event)
     }
     try {
         storePendingEdits();
+    } catch (const DatasetChangedError &changed) {
+        // Another user's save stays; the window stays open, reloaded or with what was typed.
+        offerReload(changed);
+        event->ignore();
+        return;
     } catch (const std::exception &error) {
         // The window stays open with what was typed; "Abbrechen" can still throw it away.
         reportError(error);

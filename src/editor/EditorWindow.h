@@ -16,6 +16,7 @@ namespace zuva {
 
 class BebauungGrid;
 class BesiedelungGrid;
+class DatasetChangedError;
 class ChildGrid;
 class DerivedFields;
 class EvaluationPages;
@@ -92,6 +93,9 @@ private:
     void inputLeft(const QString &column);
     void lookUpMunicipalityName();
     bool commitFocusedInput();
+    // Another program saved the dataset since this window loaded it, and nothing was stored: asks
+    // whether to reload it (dropping what was typed) or keep the typed values unsaved.
+    void offerReload(const DatasetChangedError &changed);
     bool openDataset();
     void cancelAndClose();
     void reportError(const std::exception &error);

@@ -36,7 +36,7 @@ std::string datasetMessage(const std::exception &error)
 } // namespace
 
 BatchCalculation::BatchCalculation(SqlDatabase &user, MasterData &master)
-    : m_user(user), m_master(master), m_reader(user), m_writer(user)
+    : m_user(user), m_master(master), m_reader(user), m_writer(user), m_locks(user)
 {
 }
 
@@ -53,6 +53,9 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
     std::optional<WriteTransaction> batch;
     std::vector<Stored> pending;            // written in the open batch, not yet committed
     std::optional<std::int64_t> calculating; // the dataset the worker calculates
+    // Another run on the server holds the lock of the next dataset (or of its municipality): the
+    // batch reads no further, commits, and the next batch waits for that lock holding none.
+    bool lockTaken = false;
 
     const auto progress = [&] {
         if (listener.progress)
@@ -66,11 +69,21 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
     };
     // Reads the next dataset and starts its calculation; a dataset that cannot be read has failed.
     const auto startNext = [&] {
-        while (!calculating && !todo.empty()) {
+        while (!calculating && !todo.empty() && !lockTaken) {
             const std::int64_t id = todo.front();
             todo.pop_front();
             try {
+                if (!m_locks.dataset(id)) {
+                    todo.push_front(id);
+                    lockTaken = true;
+                    break;
+                }
                 DatasetInput input = m_reader.read(id);
+                if (!m_locks.municipality(input)) {
+                    todo.push_front(id);
+                    lockTaken = true;
+                    break;
+                }
                 auto master = std::make_unique<PrefetchedMasterData>(m_master, input);
                 m_worker.start(std::move(input), std::move(master));
                 calculating = id;
@@ -98,6 +111,8 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
     try {
         while (!todo.empty()) {
             batch.emplace(m_user);
+            m_locks.transactionStarted();
+            lockTaken = false;
             const Clock::time_point batchStart = Clock::now();
             startNext();
             while (calculating) {

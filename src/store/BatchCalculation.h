@@ -3,6 +3,7 @@
 #include "CalculationWorker.h"
 #include "DatasetReader.h"
 #include "ResultWriter.h"
+#include "RunLocks.h"
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +31,11 @@ class SqlDatabase;
 // another program holding the file beyond the wait, a full disk, a write-protected file, a file
 // SQLite finds damaged — stops the run at once: the open batch is rolled back, nothing more is
 // written, and what was committed before stays stored.
+//
+// On a server other programs calculate at the same time: a dataset (and its municipality's
+// population) is locked for the batch that writes it (RunLocks). A batch that meets another run's
+// lock commits early, and the next batch waits for the lock, so the batches of two programs never
+// wait for each other in a circle.
 class BatchCalculation
 {
 public:
@@ -70,6 +76,7 @@ private:
     MasterData &m_master;
     DatasetReader m_reader;
     ResultWriter m_writer;
+    RunLocks m_locks;
     CalculationWorker m_worker;
 };
 

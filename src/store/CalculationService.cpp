@@ -2,6 +2,7 @@
 
 #include "Berechnungslauf.h"
 #include "DatasetReader.h"
+#include "RunLocks.h"
 #include "Savepoint.h"
 #include "SqlDatabase.h"
 #include "WriteTransaction.h"
@@ -33,9 +34,13 @@ private:
 ResultWriter::Counts CalculationService::calculate(SqlDatabase &user, MasterData &master, std::int64_t id)
 {
     // The dataset is read inside the write transaction, so the results belong to exactly the
-    // inputs that were stored when the run started.
+    // inputs that were stored when the run started. On a server a run of the same dataset, or of
+    // another dataset of its municipality, that is writing in another program finishes first.
+    RunLocks locks(user);
     WriteTransaction transaction(user);
+    locks.dataset(id);
     const DatasetInput input = DatasetReader::load(user, id);
+    locks.municipality(input);
     const RunResult result = Berechnungslauf(input, master);
     ResultWriter writer(user);
     const ResultWriter::Counts counts = writer.write(result);
@@ -52,8 +57,11 @@ ResultWriter::Counts CalculationService::calculate(SqlDatabase &user, MasterData
 
 ResultWriter::Counts CalculationService::calculateInTransaction(SqlDatabase &user, MasterData &master, std::int64_t id)
 {
+    RunLocks locks(user);
     Savepoint savepoint(user, QStringLiteral("berechnung"));
+    locks.dataset(id);
     const DatasetInput input = DatasetReader::load(user, id);
+    locks.municipality(input);
     const RunResult result = Berechnungslauf(input, master);
     ResultWriter writer(user);
     const ResultWriter::Counts counts = writer.write(result);

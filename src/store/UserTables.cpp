@@ -123,6 +123,15 @@ const std::vector<ColumnDef> &zuvaColumns()
     return columns;
 }
 
+const std::vector<ColumnDef> &zuvaVersionColumns()
+{
+    static const std::vector<ColumnDef> columns = {
+        {"Version", "INTEGER"},
+        {"Geändert", "TEXT"},
+    };
+    return columns;
+}
+
 const std::vector<ColumnDef> &zuvaUpgradeColumns()
 {
     // In the order the upgrade adds them.
@@ -134,16 +143,29 @@ const std::vector<ColumnDef> &zuvaUpgradeColumns()
         {"ifLfmAnschlNahwärme", "INTEGER"},
         {"fiEigAntEhNahwärme", "DOUBLE"},
         {"fiEigAntErNahwärme", "DOUBLE"},
+        {"Version", "INTEGER"},
+        {"Geändert", "TEXT"},
     };
     return columns;
 }
+
+namespace {
+
+std::vector<ColumnDef> zuvaTableColumns()
+{
+    std::vector<ColumnDef> columns = zuvaColumns();
+    columns.insert(columns.end(), zuvaVersionColumns().begin(), zuvaVersionColumns().end());
+    return columns;
+}
+
+} // namespace
 
 const std::vector<TableLayout> &userTableLayouts()
 {
     // Child rows reach their dataset through ZUVA; deleting a dataset deletes them in the same
     // transaction (explicitly, since databases made by other tools carry no foreign keys).
     static const std::vector<TableLayout> tables = {
-        {QStringLiteral("ZUVA"), true, zuvaColumns(), true},
+        {QStringLiteral("ZUVA"), true, zuvaTableColumns(), true},
         {QStringLiteral("Bebauung"),
          true,
          {{"ZUVA", "INTEGER"}, {"bbTyp", "TEXT"}, {"bbBauklasse", "TEXT"}, {"bbAnteil", "INTEGER"}},

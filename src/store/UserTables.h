@@ -14,10 +14,16 @@ struct ColumnDef
     const char *sqlType; // "INTEGER", "DOUBLE" or "TEXT"
 };
 
-// The columns of the dataset table ZUVA in table order (without ID, which is the key).
+// The columns of the dataset table ZUVA that hold the dataset's inputs, in table order (without ID,
+// which is the key).
 const std::vector<ColumnDef> &zuvaColumns();
 
-// The seven columns that later versions added to ZUVA; older databases gain them at start-up.
+// The two columns after the inputs that tell which state of a dataset a window loaded: "Version"
+// counts the saves of the row, "Geändert" holds the time of the last save (UTC, ISO 8601 text).
+// A save writes only over the state it loaded (DatasetVersion.h).
+const std::vector<ColumnDef> &zuvaVersionColumns();
+
+// The columns that later versions added to ZUVA; older databases gain them at start-up.
 const std::vector<ColumnDef> &zuvaUpgradeColumns();
 
 // A user table as the program creates it, for every kind of database: the SQL of each is generated

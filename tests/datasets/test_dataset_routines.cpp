@@ -4,6 +4,7 @@
 #include "ZuvaError.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -99,12 +100,22 @@ TEST_P(DuplicateTest, CopiesRowAndBuildingMixAndSettlementOnly)
             db.user().exec(QStringLiteral("INSERT INTO [Bebauung] ([ZUVA], [bbTyp], [bbAnteil]) VALUES (?, 'RHg', ?)"),
                            {source, 10 * (i + 1)});
 
+    // Saved several times long ago: the copy is a new dataset, saved once, now.
+    db.user().exec(QStringLiteral("UPDATE [ZUVA] SET [Version] = 7, [Geändert] = '2020-01-01T00:00:00Z' WHERE [ID] = ?"),
+                   {source});
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+
     const qint64 copy = duplicateDataset(db.user(), source);
 
     EXPECT_GT(copy, source);
+    const QVariantMap copied = db.datasetRow(copy);
+    const QDateTime changed = QDateTime::fromString(copied.value(QStringLiteral("Geändert")).toString(), Qt::ISODate);
+    EXPECT_TRUE(changed >= before && changed <= QDateTime::currentDateTimeUtc()) << changed.toString().toStdString();
     QVariantMap expected = db.datasetRow(source);
     expected[QStringLiteral("Beschreibung")] = c.expectedDescription;
-    EXPECT_EQ(db.datasetRow(copy), expected);
+    expected[QStringLiteral("Version")] = 1;
+    expected[QStringLiteral("Geändert")] = copied.value(QStringLiteral("Geändert"));
+    EXPECT_EQ(copied, expected);
 
     for (const QString &table : {QStringLiteral("Bebauung"), QStringLiteral("Besiedelung")}) {
         SCOPED_TRACE(table.toStdString());
@@ -432,6 +443,8 @@ TEST(CreateDataset, StoresMunicipalityEmptyDescriptionAndStandardSettlement)
         EXPECT_EQ(row.value(QStringLiteral("PG_Name")).toString(), c.name.toString());
         EXPECT_FALSE(row.value(QStringLiteral("Beschreibung")).isNull());
         EXPECT_EQ(row.value(QStringLiteral("Beschreibung")).toString(), QString());
+        EXPECT_EQ(row.value(QStringLiteral("Version")).toLongLong(), 1);
+        EXPECT_TRUE(QDateTime::fromString(row.value(QStringLiteral("Geändert")).toString(), Qt::ISODate).isValid());
         EXPECT_EQ(db.childRows(QStringLiteral("Besiedelung"), id), db.presetRows(QStringLiteral("mit_Mobilisierung")));
     }
 }

@@ -377,6 +377,9 @@ void TestLiveBalance::liveRunEqualsStoredResultsOnRandomDatasets()
         for (const auto &[column, value] : stored.record) {
             const auto found = typed.record.find(column);
             QVERIFY2(found != typed.record.end(), column.c_str());
+            // The save counts the dataset's version up and notes its time: no input.
+            if (column == "Version" || column == "Geändert")
+                continue;
             QVERIFY2(sameField(found->second, value),
                      qPrintable(QStringLiteral("%1: gespeichert %2, getippt %3")
                                     .arg(QString::fromStdString(column), show(value), show(found->second))));

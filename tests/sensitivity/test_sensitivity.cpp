@@ -96,8 +96,11 @@ protected:
 
         record.load(id);
         const QStringList columns = record.columns();
+        // The key, the reference year the run wrote and the version the saves keep stay as they are.
+        const QStringList kept = {QStringLiteral("ID"), QStringLiteral("Bezugsjahr"), QStringLiteral("Version"),
+                                  QStringLiteral("Geändert")};
         for (int i = 0; i < columns.size(); ++i) {
-            if (columns[i] != QLatin1String("ID") && columns[i] != QLatin1String("Bezugsjahr"))
+            if (!kept.contains(columns[i]))
                 record.setValue(columns[i], before[i]);
         }
         record.post();

@@ -104,7 +104,7 @@ TEST_F(UserSchemaTest, OlderDatabaseIsUpgradedOnceAndKeepsItsData)
 
 TEST_F(UserSchemaTest, HalfUpgradedDatabaseIsRepairedColumnByColumn)
 {
-    // The first local-heating column exists, the other five do not.
+    // The reference year and the first local-heating column exist, the later columns do not.
     QStringList missing = upgradeNames();
     missing.removeAll(QStringLiteral("Bezugsjahr"));
     missing.removeAll(QStringLiteral("ifKoEhNahwärme"));
@@ -112,7 +112,7 @@ TEST_F(UserSchemaTest, HalfUpgradedDatabaseIsRepairedColumnByColumn)
     const QStringList columns = store().user().columns(QStringLiteral("ZUVA"));
     for (const QString &name : upgradeNames())
         EXPECT_EQ(columns.count(name), 1) << name.toStdString();
-    EXPECT_EQ(store().upgradeChanges().filter(QStringLiteral("Spalte")).size(), 5);
+    EXPECT_EQ(store().upgradeChanges().filter(QStringLiteral("Spalte")).size(), upgradeNames().size() - 2);
 }
 
 } // namespace
