@@ -1,16 +1,22 @@
 #include "ResultWriter.h"
 
 #include "DatasetInput.h"
+#include "ServerCopy.h"
 #include "SqlDatabase.h"
+
+#include <QCryptographicHash>
 
 #include <sqlite3.h>
 
+#include <bit>
+
 namespace zuva {
 
-// A run writes several thousand rows, so the cost per row decides the duration of a run. The rows
-// go in blocks of several rows per statement, a value that is the same for all rows (the dataset or
-// municipality key, the forecast year of a position in a block) is bound once, and texts are bound
-// without copying them.
+// A run writes several thousand rows, so the cost per row decides the duration of a run. In a file
+// the rows go in blocks of several rows per statement, a value that is the same for all rows (the
+// dataset or municipality key, the forecast year of a position in a block) is bound once, and texts
+// are bound without copying them. On a server every statement is a round trip over the network, so
+// there each table's rows of a run go in by one COPY.
 
 namespace {
 
@@ -61,33 +67,111 @@ void insertAge(SqliteBlockInsert &block, std::int64_t alter, Residents bewohner)
     block.run();
 }
 
+const QStringList &unitColumns()
+{
+    static const QStringList columns = {QStringLiteral("Jahr"), QStringLiteral("EFHg"), QStringLiteral("EFHk"),
+                                        QStringLiteral("RHg"),  QStringLiteral("RHk"),  QStringLiteral("GWB")};
+    return columns;
+}
+
+// How the stored rows of a municipality are read back: on a file the rows themselves in storage
+// order; on a server their count and a digest of them in storage order (see municipalDigest), so
+// that a few bytes travel instead of some thousand rows (the digest in hex: Qt's driver has the
+// session write byte strings in another form). A row with a NULL drops out of the digest
+// but not out of the count.
+QString readMunicipalitySql(const SqlDatabase &user)
+{
+    if (user.isServer())
+        return QStringLiteral("SELECT count(*), encode(sha256(string_agg(int8send(\"Alter\") || int8send(\"Jahr\") "
+                              "|| float8send(\"Bewohner\"), ''::bytea ORDER BY \"rowid\")), 'hex') FROM \"gBvB\" "
+                              "WHERE \"PG\" = ?");
+    return QStringLiteral("SELECT \"Alter\", \"Jahr\", \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = ? ORDER BY rowid");
+}
+
+void appendBigEndian(QByteArray &out, std::uint64_t value)
+{
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xffu);
+}
+
 } // namespace
 
+struct ResultWriter::BlockInserts
+{
+    explicit BlockInserts(SqlDatabase &user)
+        : bewohner(user, QStringLiteral("bBvB"), {QStringLiteral("ZUVA")}, ageColumns(), AnzahlJahre),
+          gemeinde(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), AnzahlJahre),
+          gemeindeZeile(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), 1),
+          einheiten(user, QStringLiteral("bWvB"), {QStringLiteral("ZUVA")}, unitColumns(), AnzahlJahre),
+          ledgerBlock(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), LedgerBlockRows),
+          ledgerZeile(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), 1)
+    {
+        // The residents' blocks hold one age with the forecast years 1 … 20 in order.
+        for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
+            bewohner.bind(jahr - 1, 1, std::int64_t{jahr});
+            gemeinde.bind(jahr - 1, 1, std::int64_t{jahr});
+            einheiten.bind(jahr - 1, 0, std::int64_t{jahr});
+        }
+    }
+
+    SqliteBlockInsert bewohner;      // bBvB, one age for all forecast years
+    SqliteBlockInsert gemeinde;      // gBvB, one age for all forecast years
+    SqliteBlockInsert gemeindeZeile; // gBvB, a row that is not part of a full age
+    SqliteBlockInsert einheiten;     // bWvB, all forecast years
+    SqliteBlockInsert ledgerBlock;
+    SqliteBlockInsert ledgerZeile;
+};
+
+struct ResultWriter::ServerCopies
+{
+    explicit ServerCopies(SqlDatabase &user)
+        : lockGemeinde(user, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)")),
+          bewohner(user, QStringLiteral("bBvB"), QStringList{QStringLiteral("ZUVA")} + ageColumns()),
+          gemeinde(user, QStringLiteral("gBvB"), QStringList{QStringLiteral("PG")} + ageColumns()),
+          einheiten(user, QStringLiteral("bWvB"), QStringList{QStringLiteral("ZUVA")} + unitColumns()),
+          ledger(user, QStringLiteral("Auswertung"), QStringList{QStringLiteral("ZUVA")} + ledgerColumns())
+    {
+    }
+
+    // Two runs of datasets of one municipality at once would otherwise both delete the rows
+    // committed before and both insert theirs: the second one's delete does not see the first
+    // one's new rows. Held until the transaction ends; the key's first half says "gBvB", the second
+    // is the municipality.
+    SqliteStatement lockGemeinde;
+    ServerCopy bewohner;
+    ServerCopy gemeinde;
+    ServerCopy einheiten;
+    ServerCopy ledger;
+};
+
 ResultWriter::ResultWriter(SqlDatabase &user)
-    : m_setBezugsjahr(user, QStringLiteral("UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ? WHERE \"ID\" = ?")),
+    : m_user(user), m_setBezugsjahr(user, QStringLiteral("UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ? WHERE \"ID\" = ?")),
       m_deleteAuswertung(user, QStringLiteral("DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?")),
       m_deleteBewohner(user, QStringLiteral("DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?")),
       m_deleteEinheiten(user, QStringLiteral("DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?")),
       m_deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
-      m_readGemeinde(user, QStringLiteral("SELECT \"Alter\", \"Jahr\", \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = ? ORDER BY rowid")),
-      m_bewohner(user, QStringLiteral("bBvB"), {QStringLiteral("ZUVA")}, ageColumns(), AnzahlJahre),
-      m_gemeinde(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), AnzahlJahre),
-      m_gemeindeZeile(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), 1),
-      m_einheiten(user, QStringLiteral("bWvB"), {QStringLiteral("ZUVA")},
-                  {QStringLiteral("Jahr"), QStringLiteral("EFHg"), QStringLiteral("EFHk"), QStringLiteral("RHg"),
-                   QStringLiteral("RHk"), QStringLiteral("GWB")},
-                  AnzahlJahre),
-      m_ledgerBlock(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), LedgerBlockRows),
-      m_ledgerZeile(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), 1)
+      m_readGemeinde(user, readMunicipalitySql(user))
 {
-    if (!user.isServer())
+    if (user.isServer()) {
+        m_copies = std::make_unique<ServerCopies>(user);
+    } else {
         m_dataVersion.emplace(user, QStringLiteral("PRAGMA data_version"));
-    // The residents' blocks hold one age with the forecast years 1 … 20 in order.
-    for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
-        m_bewohner.bind(jahr - 1, 1, std::int64_t{jahr});
-        m_gemeinde.bind(jahr - 1, 1, std::int64_t{jahr});
-        m_einheiten.bind(jahr - 1, 0, std::int64_t{jahr});
+        m_blocks = std::make_unique<BlockInserts>(user);
     }
+}
+
+ResultWriter::~ResultWriter() = default;
+
+QByteArray ResultWriter::municipalDigest(const std::vector<MunicipalResidentRow> &rows)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(rows.size() * 24));
+    for (const MunicipalResidentRow &row : rows) {
+        appendBigEndian(bytes, static_cast<std::uint64_t>(static_cast<std::int64_t>(row.alter)));
+        appendBigEndian(bytes, static_cast<std::uint64_t>(static_cast<std::int64_t>(row.jahr)));
+        appendBigEndian(bytes, std::bit_cast<std::uint64_t>(row.bewohner));
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 void ResultWriter::forgetStoredMunicipalities()
@@ -112,10 +196,27 @@ bool ResultWriter::storedMunicipalRowsEqual(std::int64_t pg, const std::vector<M
     return i == rows.size();
 }
 
+bool ResultWriter::serverMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
+{
+    const SqliteStatement::ResetOnExit reset(m_readGemeinde);
+    m_readGemeinde.bind(1, pg);
+    if (!m_readGemeinde.next() || m_readGemeinde.int64(0) != static_cast<std::int64_t>(rows.size()))
+        return false;
+    if (rows.empty())
+        return true;
+    const std::string_view stored = m_readGemeinde.text(1);
+    const QByteArray expected = municipalDigest(rows).toHex();
+    return stored == std::string_view(expected.constData(), static_cast<std::size_t>(expected.size()));
+}
+
 bool ResultWriter::municipalityUnchanged(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    // What this writer knows to be stored holds until another program changes the file. Another
-    // program on a server may change it at any time: there the stored rows are always compared.
+    // Another program on a server may change the rows at any time, and there is no count of its
+    // commits: there the stored rows are compared every time, by the server's digest of them.
+    if (m_user.isServer())
+        return serverMunicipalRowsEqual(pg, rows);
+
+    // What this writer knows to be stored holds until another program changes the file.
     std::optional<std::int64_t> version;
     if (m_dataVersion) {
         m_dataVersion->next();
@@ -138,10 +239,30 @@ bool ResultWriter::municipalityUnchanged(std::int64_t pg, const std::vector<Muni
 
 void ResultWriter::writeMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
+    if (m_copies) {
+        ServerCopies &copies = *m_copies;
+        // 'gBvB' as a 32-bit number; a municipality key beyond 32 bits shares a lock with another.
+        copies.lockGemeinde.bind(1, std::int64_t{0x67427642});
+        copies.lockGemeinde.bind(2, static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(pg))));
+        copies.lockGemeinde.run();
+        m_deleteGemeinde.bind(1, pg);
+        m_deleteGemeinde.run();
+        for (const MunicipalResidentRow &row : rows) {
+            copies.gemeinde.add(pg);
+            copies.gemeinde.add(std::int64_t{row.alter});
+            copies.gemeinde.add(std::int64_t{row.jahr});
+            copies.gemeinde.add(row.bewohner);
+            copies.gemeinde.endRow();
+        }
+        copies.gemeinde.send();
+        return;
+    }
+
+    BlockInserts &blocks = *m_blocks;
     m_deleteGemeinde.bind(1, pg);
     m_deleteGemeinde.run();
-    m_gemeinde.bindFixed(0, pg);
-    m_gemeindeZeile.bindFixed(0, pg);
+    blocks.gemeinde.bindFixed(0, pg);
+    blocks.gemeindeZeile.bindFixed(0, pg);
     // The rows come age by age with the years 1 … 20 in order; rows that do not form such a run
     // go in one by one, in the same order.
     std::size_t i = 0;
@@ -152,13 +273,13 @@ void ResultWriter::writeMunicipality(std::int64_t pg, const std::vector<Municipa
             fullAge = row.alter == rows[i].alter && row.jahr == j + 1;
         }
         if (fullAge) {
-            insertAge(m_gemeinde, rows[i].alter, [&](std::size_t j) { return rows[i + j].bewohner; });
+            insertAge(blocks.gemeinde, rows[i].alter, [&](std::size_t j) { return rows[i + j].bewohner; });
             i += AnzahlJahre;
         } else {
-            m_gemeindeZeile.bind(0, 0, std::int64_t{rows[i].alter});
-            m_gemeindeZeile.bind(0, 1, std::int64_t{rows[i].jahr});
-            m_gemeindeZeile.bind(0, 2, rows[i].bewohner);
-            m_gemeindeZeile.run();
+            blocks.gemeindeZeile.bind(0, 0, std::int64_t{rows[i].alter});
+            blocks.gemeindeZeile.bind(0, 1, std::int64_t{rows[i].jahr});
+            blocks.gemeindeZeile.bind(0, 2, rows[i].bewohner);
+            blocks.gemeindeZeile.run();
             ++i;
         }
     }
@@ -167,8 +288,9 @@ void ResultWriter::writeMunicipality(std::int64_t pg, const std::vector<Municipa
 
 void ResultWriter::writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &ledger, Counts &counts)
 {
-    m_ledgerBlock.bindFixed(0, zuva);
-    m_ledgerZeile.bindFixed(0, zuva);
+    BlockInserts &blocks = *m_blocks;
+    blocks.ledgerBlock.bindFixed(0, zuva);
+    blocks.ledgerZeile.bindFixed(0, zuva);
     const LedgerRow *pending[LedgerBlockRows];
     int filled = 0;
     for (const LedgerRow &row : ledger) {
@@ -180,15 +302,60 @@ void ResultWriter::writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &
         if (filled < LedgerBlockRows)
             continue;
         for (int r = 0; r < LedgerBlockRows; ++r)
-            bindLedgerRow(m_ledgerBlock, r, *pending[r]);
-        m_ledgerBlock.run();
+            bindLedgerRow(blocks.ledgerBlock, r, *pending[r]);
+        blocks.ledgerBlock.run();
         filled = 0;
     }
     // The rows of a last, shorter block go one by one, in the same order.
     for (int r = 0; r < filled; ++r) {
-        bindLedgerRow(m_ledgerZeile, 0, *pending[r]);
-        m_ledgerZeile.run();
+        bindLedgerRow(blocks.ledgerZeile, 0, *pending[r]);
+        blocks.ledgerZeile.run();
     }
+}
+
+void ResultWriter::copyResults(const RunResult &result, Counts &counts)
+{
+    ServerCopies &copies = *m_copies;
+    const std::int64_t zuva = result.zuva;
+    for (int alter = 0; alter < AreaResidents::Ages; ++alter) {
+        const auto &jahre = result.bewohner.bewohner[static_cast<std::size_t>(alter)];
+        for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
+            copies.bewohner.add(zuva);
+            copies.bewohner.add(std::int64_t{alter});
+            copies.bewohner.add(std::int64_t{jahr});
+            copies.bewohner.add(jahre[static_cast<std::size_t>(jahr - 1)]);
+            copies.bewohner.endRow();
+        }
+    }
+    counts.bBvB = copies.bewohner.rows();
+    copies.bewohner.send();
+
+    for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
+        const auto &werte = result.wohneinheiten.einheiten[static_cast<std::size_t>(jahr - 1)];
+        copies.einheiten.add(zuva);
+        copies.einheiten.add(std::int64_t{jahr});
+        for (const double wert : werte)
+            copies.einheiten.add(wert);
+        copies.einheiten.endRow();
+    }
+    counts.bWvB = copies.einheiten.rows();
+    copies.einheiten.send();
+
+    for (const LedgerRow &row : result.ledger) {
+        // Own-funds counter-rows only served the interest balances of the run.
+        if (row.eigenmittel)
+            continue;
+        copies.ledger.add(zuva);
+        copies.ledger.add(row.jahr);
+        copies.ledger.add(row.typ);
+        copies.ledger.add(row.bezeichnung);
+        copies.ledger.add(row.kostentraeger);
+        copies.ledger.add(row.einnahme);
+        copies.ledger.add(row.ausgabe);
+        copies.ledger.endRow();
+    }
+    counts.auswertung = copies.ledger.rows();
+    copies.ledger.send();
 }
 
 ResultWriter::Counts ResultWriter::write(const RunResult &result)
@@ -214,20 +381,26 @@ ResultWriter::Counts ResultWriter::write(const RunResult &result)
         counts.gBvBWritten = counts.gBvB;
     }
 
-    m_bewohner.bindFixed(0, zuva);
+    if (m_copies) {
+        copyResults(result, counts);
+        return counts;
+    }
+
+    BlockInserts &blocks = *m_blocks;
+    blocks.bewohner.bindFixed(0, zuva);
     for (int alter = 0; alter < AreaResidents::Ages; ++alter) {
         const auto &jahre = result.bewohner.bewohner[static_cast<std::size_t>(alter)];
-        insertAge(m_bewohner, alter, [&](std::size_t j) { return jahre[j]; });
+        insertAge(blocks.bewohner, alter, [&](std::size_t j) { return jahre[j]; });
         counts.bBvB += AnzahlJahre;
     }
 
-    m_einheiten.bindFixed(0, zuva);
+    blocks.einheiten.bindFixed(0, zuva);
     for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
         const auto &werte = result.wohneinheiten.einheiten[static_cast<std::size_t>(jahr - 1)];
         for (int t = 0; t < 5; ++t)
-            m_einheiten.bind(jahr - 1, 1 + t, werte[static_cast<std::size_t>(t)]);
+            blocks.einheiten.bind(jahr - 1, 1 + t, werte[static_cast<std::size_t>(t)]);
     }
-    m_einheiten.run();
+    blocks.einheiten.run();
     counts.bWvB = AnzahlJahre;
 
     writeLedger(zuva, result.ledger, counts);
