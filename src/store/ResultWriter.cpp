@@ -74,20 +74,6 @@ const QStringList &unitColumns()
     return columns;
 }
 
-// How the stored rows of a municipality are read back: on a file the rows themselves in storage
-// order; on a server their count and a digest of them in storage order (see municipalDigest), so
-// that a few bytes travel instead of some thousand rows (the digest in hex: Qt's driver has the
-// session write byte strings in another form). A row with a NULL drops out of the digest
-// but not out of the count.
-QString readMunicipalitySql(const SqlDatabase &user)
-{
-    if (user.isServer())
-        return QStringLiteral("SELECT count(*), encode(sha256(string_agg(int8send(\"Alter\") || int8send(\"Jahr\") "
-                              "|| float8send(\"Bewohner\"), ''::bytea ORDER BY \"rowid\")), 'hex') FROM \"gBvB\" "
-                              "WHERE \"PG\" = ?");
-    return QStringLiteral("SELECT \"Alter\", \"Jahr\", \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = ? ORDER BY rowid");
-}
-
 void appendBigEndian(QByteArray &out, std::uint64_t value)
 {
     for (int shift = 56; shift >= 0; shift -= 8)
@@ -96,10 +82,18 @@ void appendBigEndian(QByteArray &out, std::uint64_t value)
 
 } // namespace
 
-struct ResultWriter::BlockInserts
+struct ResultWriter::FileStatements
 {
-    explicit BlockInserts(SqlDatabase &user)
-        : bewohner(user, QStringLiteral("bBvB"), {QStringLiteral("ZUVA")}, ageColumns(), AnzahlJahre),
+    explicit FileStatements(SqlDatabase &user)
+        : setBezugsjahr(user, QStringLiteral("UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ? WHERE \"ID\" = ?")),
+          deleteAuswertung(user, QStringLiteral("DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?")),
+          deleteBewohner(user, QStringLiteral("DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?")),
+          deleteEinheiten(user, QStringLiteral("DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?")),
+          deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
+          readGemeinde(user, QStringLiteral("SELECT \"Alter\", \"Jahr\", \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = ? "
+                                            "ORDER BY rowid")),
+          dataVersion(user, QStringLiteral("PRAGMA data_version")),
+          bewohner(user, QStringLiteral("bBvB"), {QStringLiteral("ZUVA")}, ageColumns(), AnzahlJahre),
           gemeinde(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), AnzahlJahre),
           gemeindeZeile(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), 1),
           einheiten(user, QStringLiteral("bWvB"), {QStringLiteral("ZUVA")}, unitColumns(), AnzahlJahre),
@@ -114,6 +108,15 @@ struct ResultWriter::BlockInserts
         }
     }
 
+    SqliteStatement setBezugsjahr;
+    SqliteStatement deleteAuswertung;
+    SqliteStatement deleteBewohner;
+    SqliteStatement deleteEinheiten;
+    SqliteStatement deleteGemeinde;
+    SqliteStatement readGemeinde;
+    // SQLite's count of other connections' commits: what the writer knows to be stored holds
+    // until it changes.
+    SqliteStatement dataVersion;
     SqliteBlockInsert bewohner;      // bBvB, one age for all forecast years
     SqliteBlockInsert gemeinde;      // gBvB, one age for all forecast years
     SqliteBlockInsert gemeindeZeile; // gBvB, a row that is not part of a full age
@@ -122,10 +125,19 @@ struct ResultWriter::BlockInserts
     SqliteBlockInsert ledgerZeile;
 };
 
-struct ResultWriter::ServerCopies
+struct ResultWriter::ServerStatements
 {
-    explicit ServerCopies(SqlDatabase &user)
-        : lockGemeinde(user, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)")),
+    explicit ServerStatements(SqlDatabase &user)
+        : clear(user, QStringLiteral(
+                          "WITH \"a\" AS (DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?1), "
+                          "\"b\" AS (DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?1), "
+                          "\"w\" AS (DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?1), "
+                          "\"z\" AS (UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ?2 WHERE \"ID\" = ?1) "
+                          "SELECT count(*), encode(sha256(string_agg(int8send(\"Alter\") || int8send(\"Jahr\") "
+                          "|| float8send(\"Bewohner\"), ''::bytea ORDER BY \"rowid\")), 'hex') FROM \"gBvB\" "
+                          "WHERE \"PG\" = ?3")),
+          lockGemeinde(user, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)")),
+          deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
           bewohner(user, QStringLiteral("bBvB"), QStringList{QStringLiteral("ZUVA")} + ageColumns()),
           gemeinde(user, QStringLiteral("gBvB"), QStringList{QStringLiteral("PG")} + ageColumns()),
           einheiten(user, QStringLiteral("bWvB"), QStringList{QStringLiteral("ZUVA")} + unitColumns()),
@@ -133,11 +145,19 @@ struct ResultWriter::ServerCopies
     {
     }
 
+    // Every statement is a round trip, so one statement clears the dataset's results, sets its
+    // reference year and tells what the municipality's stored rows are: their count and a digest
+    // of them in storage order (see municipalDigest), a few bytes instead of some thousand rows.
+    // There is no count of other programs' commits on a server, so the stored rows are looked at
+    // for every run. A row with a NULL drops out of the digest but not out of the count. The
+    // digest comes in hex: Qt's driver has the session write byte strings in another form.
+    SqliteStatement clear;
     // Two runs of datasets of one municipality at once would otherwise both delete the rows
     // committed before and both insert theirs: the second one's delete does not see the first
     // one's new rows. Held until the transaction ends; the key's first half says "gBvB", the second
     // is the municipality.
     SqliteStatement lockGemeinde;
+    SqliteStatement deleteGemeinde;
     ServerCopy bewohner;
     ServerCopy gemeinde;
     ServerCopy einheiten;
@@ -145,19 +165,11 @@ struct ResultWriter::ServerCopies
 };
 
 ResultWriter::ResultWriter(SqlDatabase &user)
-    : m_user(user), m_setBezugsjahr(user, QStringLiteral("UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ? WHERE \"ID\" = ?")),
-      m_deleteAuswertung(user, QStringLiteral("DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?")),
-      m_deleteBewohner(user, QStringLiteral("DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?")),
-      m_deleteEinheiten(user, QStringLiteral("DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?")),
-      m_deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
-      m_readGemeinde(user, readMunicipalitySql(user))
 {
-    if (user.isServer()) {
-        m_copies = std::make_unique<ServerCopies>(user);
-    } else {
-        m_dataVersion.emplace(user, QStringLiteral("PRAGMA data_version"));
-        m_blocks = std::make_unique<BlockInserts>(user);
-    }
+    if (user.isServer())
+        m_server = std::make_unique<ServerStatements>(user);
+    else
+        m_file = std::make_unique<FileStatements>(user);
 }
 
 ResultWriter::~ResultWriter() = default;
@@ -181,49 +193,29 @@ void ResultWriter::forgetStoredMunicipalities()
 
 bool ResultWriter::storedMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    const SqliteStatement::ResetOnExit reset(m_readGemeinde);
-    m_readGemeinde.bind(1, pg);
+    SqliteStatement &read = m_file->readGemeinde;
+    const SqliteStatement::ResetOnExit reset(read);
+    read.bind(1, pg);
     std::size_t i = 0;
-    while (m_readGemeinde.next()) {
+    while (read.next()) {
         if (i >= rows.size())
             return false;
         const MunicipalResidentRow &row = rows[i++];
-        if (m_readGemeinde.columnType(0) != SQLITE_INTEGER || m_readGemeinde.int64(0) != row.alter
-            || m_readGemeinde.columnType(1) != SQLITE_INTEGER || m_readGemeinde.int64(1) != row.jahr
-            || m_readGemeinde.columnType(2) != SQLITE_FLOAT || m_readGemeinde.real(2) != row.bewohner)
+        if (read.columnType(0) != SQLITE_INTEGER || read.int64(0) != row.alter || read.columnType(1) != SQLITE_INTEGER
+            || read.int64(1) != row.jahr || read.columnType(2) != SQLITE_FLOAT || read.real(2) != row.bewohner)
             return false;
     }
     return i == rows.size();
 }
 
-bool ResultWriter::serverMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
-{
-    const SqliteStatement::ResetOnExit reset(m_readGemeinde);
-    m_readGemeinde.bind(1, pg);
-    if (!m_readGemeinde.next() || m_readGemeinde.int64(0) != static_cast<std::int64_t>(rows.size()))
-        return false;
-    if (rows.empty())
-        return true;
-    const std::string_view stored = m_readGemeinde.text(1);
-    const QByteArray expected = municipalDigest(rows).toHex();
-    return stored == std::string_view(expected.constData(), static_cast<std::size_t>(expected.size()));
-}
-
 bool ResultWriter::municipalityUnchanged(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    // Another program on a server may change the rows at any time, and there is no count of its
-    // commits: there the stored rows are compared every time, by the server's digest of them.
-    if (m_user.isServer())
-        return serverMunicipalRowsEqual(pg, rows);
-
     // What this writer knows to be stored holds until another program changes the file.
-    std::optional<std::int64_t> version;
-    if (m_dataVersion) {
-        m_dataVersion->next();
-        version = m_dataVersion->int64(0);
-        m_dataVersion->reset();
-    }
-    if (!version || m_seenDataVersion != version) {
+    SqliteStatement &dataVersion = m_file->dataVersion;
+    dataVersion.next();
+    const std::int64_t version = dataVersion.int64(0);
+    dataVersion.reset();
+    if (m_seenDataVersion != version) {
         m_storedMunicipalities.clear();
         m_seenDataVersion = version;
     }
@@ -237,30 +229,30 @@ bool ResultWriter::municipalityUnchanged(std::int64_t pg, const std::vector<Muni
     return true;
 }
 
+void ResultWriter::copyMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
+{
+    ServerStatements &server = *m_server;
+    // 'gBvB' as a 32-bit number; a municipality key beyond 32 bits shares a lock with another.
+    server.lockGemeinde.bind(1, std::int64_t{0x67427642});
+    server.lockGemeinde.bind(2, static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(pg))));
+    server.lockGemeinde.run();
+    server.deleteGemeinde.bind(1, pg);
+    server.deleteGemeinde.run();
+    for (const MunicipalResidentRow &row : rows) {
+        server.gemeinde.add(pg);
+        server.gemeinde.add(std::int64_t{row.alter});
+        server.gemeinde.add(std::int64_t{row.jahr});
+        server.gemeinde.add(row.bewohner);
+        server.gemeinde.endRow();
+    }
+    server.gemeinde.send();
+}
+
 void ResultWriter::writeMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    if (m_copies) {
-        ServerCopies &copies = *m_copies;
-        // 'gBvB' as a 32-bit number; a municipality key beyond 32 bits shares a lock with another.
-        copies.lockGemeinde.bind(1, std::int64_t{0x67427642});
-        copies.lockGemeinde.bind(2, static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(pg))));
-        copies.lockGemeinde.run();
-        m_deleteGemeinde.bind(1, pg);
-        m_deleteGemeinde.run();
-        for (const MunicipalResidentRow &row : rows) {
-            copies.gemeinde.add(pg);
-            copies.gemeinde.add(std::int64_t{row.alter});
-            copies.gemeinde.add(std::int64_t{row.jahr});
-            copies.gemeinde.add(row.bewohner);
-            copies.gemeinde.endRow();
-        }
-        copies.gemeinde.send();
-        return;
-    }
-
-    BlockInserts &blocks = *m_blocks;
-    m_deleteGemeinde.bind(1, pg);
-    m_deleteGemeinde.run();
+    FileStatements &blocks = *m_file;
+    blocks.deleteGemeinde.bind(1, pg);
+    blocks.deleteGemeinde.run();
     blocks.gemeinde.bindFixed(0, pg);
     blocks.gemeindeZeile.bindFixed(0, pg);
     // The rows come age by age with the years 1 … 20 in order; rows that do not form such a run
@@ -288,7 +280,7 @@ void ResultWriter::writeMunicipality(std::int64_t pg, const std::vector<Municipa
 
 void ResultWriter::writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &ledger, Counts &counts)
 {
-    BlockInserts &blocks = *m_blocks;
+    FileStatements &blocks = *m_file;
     blocks.ledgerBlock.bindFixed(0, zuva);
     blocks.ledgerZeile.bindFixed(0, zuva);
     const LedgerRow *pending[LedgerBlockRows];
@@ -313,61 +305,90 @@ void ResultWriter::writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &
     }
 }
 
-void ResultWriter::copyResults(const RunResult &result, Counts &counts)
+ResultWriter::Counts ResultWriter::write(const RunResult &result)
 {
-    ServerCopies &copies = *m_copies;
+    return m_server ? writeToServer(result) : writeToFile(result);
+}
+
+ResultWriter::Counts ResultWriter::writeToServer(const RunResult &result)
+{
+    ServerStatements &server = *m_server;
+    Counts counts;
     const std::int64_t zuva = result.zuva;
+    const std::int64_t pg = result.pg;
+
+    bool municipalityUnchanged = false;
+    {
+        SqliteStatement &clear = server.clear;
+        const SqliteStatement::ResetOnExit reset(clear);
+        clear.bind(1, zuva);
+        clear.bind(2, std::int64_t{result.bezugsjahr});
+        clear.bind(3, pg);
+        if (clear.next() && clear.int64(0) == static_cast<std::int64_t>(result.gemeinde.size())) {
+            const QByteArray expected = municipalDigest(result.gemeinde).toHex();
+            municipalityUnchanged = result.gemeinde.empty()
+                                    || clear.text(1) == std::string_view(expected.constData(),
+                                                                         static_cast<std::size_t>(expected.size()));
+        }
+    }
+    counts.gBvB = static_cast<int>(result.gemeinde.size());
+    if (!municipalityUnchanged) {
+        copyMunicipality(pg, result.gemeinde);
+        counts.gBvBWritten = counts.gBvB;
+    }
+
     for (int alter = 0; alter < AreaResidents::Ages; ++alter) {
         const auto &jahre = result.bewohner.bewohner[static_cast<std::size_t>(alter)];
         for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
-            copies.bewohner.add(zuva);
-            copies.bewohner.add(std::int64_t{alter});
-            copies.bewohner.add(std::int64_t{jahr});
-            copies.bewohner.add(jahre[static_cast<std::size_t>(jahr - 1)]);
-            copies.bewohner.endRow();
+            server.bewohner.add(zuva);
+            server.bewohner.add(std::int64_t{alter});
+            server.bewohner.add(std::int64_t{jahr});
+            server.bewohner.add(jahre[static_cast<std::size_t>(jahr - 1)]);
+            server.bewohner.endRow();
         }
     }
-    counts.bBvB = copies.bewohner.rows();
-    copies.bewohner.send();
+    counts.bBvB = server.bewohner.rows();
+    server.bewohner.send();
 
     for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
-        const auto &werte = result.wohneinheiten.einheiten[static_cast<std::size_t>(jahr - 1)];
-        copies.einheiten.add(zuva);
-        copies.einheiten.add(std::int64_t{jahr});
-        for (const double wert : werte)
-            copies.einheiten.add(wert);
-        copies.einheiten.endRow();
+        server.einheiten.add(zuva);
+        server.einheiten.add(std::int64_t{jahr});
+        for (const double wert : result.wohneinheiten.einheiten[static_cast<std::size_t>(jahr - 1)])
+            server.einheiten.add(wert);
+        server.einheiten.endRow();
     }
-    counts.bWvB = copies.einheiten.rows();
-    copies.einheiten.send();
+    counts.bWvB = server.einheiten.rows();
+    server.einheiten.send();
 
     for (const LedgerRow &row : result.ledger) {
         // Own-funds counter-rows only served the interest balances of the run.
         if (row.eigenmittel)
             continue;
-        copies.ledger.add(zuva);
-        copies.ledger.add(row.jahr);
-        copies.ledger.add(row.typ);
-        copies.ledger.add(row.bezeichnung);
-        copies.ledger.add(row.kostentraeger);
-        copies.ledger.add(row.einnahme);
-        copies.ledger.add(row.ausgabe);
-        copies.ledger.endRow();
+        server.ledger.add(zuva);
+        server.ledger.add(row.jahr);
+        server.ledger.add(row.typ);
+        server.ledger.add(row.bezeichnung);
+        server.ledger.add(row.kostentraeger);
+        server.ledger.add(row.einnahme);
+        server.ledger.add(row.ausgabe);
+        server.ledger.endRow();
     }
-    counts.auswertung = copies.ledger.rows();
-    copies.ledger.send();
+    counts.auswertung = server.ledger.rows();
+    server.ledger.send();
+    return counts;
 }
 
-ResultWriter::Counts ResultWriter::write(const RunResult &result)
+ResultWriter::Counts ResultWriter::writeToFile(const RunResult &result)
 {
+    FileStatements &blocks = *m_file;
     Counts counts;
     const std::int64_t zuva = result.zuva;
     const std::int64_t pg = result.pg;
 
-    m_setBezugsjahr.bind(1, std::int64_t{result.bezugsjahr});
-    m_setBezugsjahr.bind(2, zuva);
-    m_setBezugsjahr.run();
-    for (SqliteStatement *remove : {&m_deleteAuswertung, &m_deleteBewohner, &m_deleteEinheiten}) {
+    blocks.setBezugsjahr.bind(1, std::int64_t{result.bezugsjahr});
+    blocks.setBezugsjahr.bind(2, zuva);
+    blocks.setBezugsjahr.run();
+    for (SqliteStatement *remove : {&blocks.deleteAuswertung, &blocks.deleteBewohner, &blocks.deleteEinheiten}) {
         remove->bind(1, zuva);
         remove->run();
     }
@@ -381,12 +402,6 @@ ResultWriter::Counts ResultWriter::write(const RunResult &result)
         counts.gBvBWritten = counts.gBvB;
     }
 
-    if (m_copies) {
-        copyResults(result, counts);
-        return counts;
-    }
-
-    BlockInserts &blocks = *m_blocks;
     blocks.bewohner.bindFixed(0, zuva);
     for (int alter = 0; alter < AreaResidents::Ages; ++alter) {
         const auto &jahre = result.bewohner.bewohner[static_cast<std::size_t>(alter)];

@@ -48,28 +48,20 @@ public:
     static QByteArray municipalDigest(const std::vector<MunicipalResidentRow> &rows);
 
 private:
-    struct BlockInserts;
-    struct ServerCopies;
+    struct FileStatements;
+    struct ServerStatements;
 
     bool municipalityUnchanged(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
     bool storedMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
-    bool serverMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
+    Counts writeToFile(const RunResult &result);
+    Counts writeToServer(const RunResult &result);
     void writeMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
+    void copyMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
     void writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &ledger, Counts &counts);
-    void copyResults(const RunResult &result, Counts &counts);
 
-    SqlDatabase &m_user;
-    SqliteStatement m_setBezugsjahr;
-    SqliteStatement m_deleteAuswertung;
-    SqliteStatement m_deleteBewohner;
-    SqliteStatement m_deleteEinheiten;
-    SqliteStatement m_deleteGemeinde;
-    // On a file: the stored rows themselves, and SQLite's count of other connections' commits. A
-    // server has no such count; there it computes a digest of the stored rows instead.
-    SqliteStatement m_readGemeinde;
-    std::optional<SqliteStatement> m_dataVersion;
-    std::unique_ptr<BlockInserts> m_blocks; // on a file
-    std::unique_ptr<ServerCopies> m_copies; // on a server
+    // One of the two, for the connection's backend.
+    std::unique_ptr<FileStatements> m_file;
+    std::unique_ptr<ServerStatements> m_server;
 
     std::optional<std::int64_t> m_seenDataVersion;
     std::map<std::int64_t, std::vector<MunicipalResidentRow>> m_storedMunicipalities;
