@@ -37,17 +37,18 @@ public:
 
     Counts write(const RunResult &result);
 
-    // The writer remembers which municipality rows it stored or found stored, so that the next
-    // dataset of the municipality need not read them back. After a rollback that may have undone
-    // some of them the caller makes it forget; changes by other programs it notices itself.
+    // In a file the writer remembers which municipality rows it stored or found stored, so that the
+    // next dataset of the municipality need not read them back. After a rollback that may have
+    // undone some of them the caller makes it forget; changes by other programs it notices itself.
+    // On a server it remembers nothing: there the stored rows are compared by a digest every time.
     void forgetStoredMunicipalities();
 
+private:
     // What the server's digest of a municipality's stored rows is when they are exactly `rows`,
     // in this order: SHA-256 over each row's age, year (8 bytes each) and residents (the 8 bytes
     // of the double), all most significant byte first.
     static QByteArray municipalDigest(const std::vector<MunicipalResidentRow> &rows);
 
-private:
     struct FileStatements;
     struct ServerStatements;
 
