@@ -5,8 +5,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <memory>
 
 namespace zuva {
 
