@@ -1,7 +1,7 @@
 // bench_calc: how long "zuva-cli calc --all" takes over a database of many different datasets,
 // against the least SQLite itself needs to store the same results.
 //
-//   bench_calc [--master PATH] [--datasets N] [--runs N] [--cli PATH]
+//   bench_calc [--master PATH] [--datasets N] [--runs N] [--cli PATH] [--server CONNECTION]
 //
 // The floor stores exactly the rows the run stores — the same deletes, the same inserts, the
 // municipality rows only where the run writes them (it keeps unchanged ones), the reference year —
@@ -12,6 +12,13 @@
 // floor are measured in turn on fresh copies of the same files, for a new database (no results
 // yet) and for a recalculation (every result replaced).
 //
+// With --server (a libpq connection string of a PostgreSQL server where the login may create
+// databases) the same "calc --all" also runs with the user data on that server: the same datasets,
+// copied there, in fresh databases made from a template for each run, against the run on SQLite.
+// Both keep their full durability (SQLite synchronous=FULL as the program sets it; the server's
+// fsync and synchronous_commit are printed and must be on). Target: the server at most twice the
+// SQLite run.
+//
 // Everything happens on copies in a temporary folder; the given master file is only read.
 
 #include "BatchCalculation.h"
@@ -19,8 +26,11 @@
 #include "CalculationService.h"
 #include "DatasetReader.h"
 #include "MasterData.h"
+#include "OpenStore.h"
+#include "PgConnection.h"
 #include "SqlDatabase.h"
 #include "SqlMasterData.h"
+#include "StoreCopy.h"
 #include "UserTables.h"
 #include "WriteTransaction.h"
 #include "ZuvaError.h"
@@ -60,6 +70,7 @@ struct Options
 {
     QString master;
     QString cli;
+    QString server; // libpq connection string; empty: SQLite only
     int datasets = 1000;
     int runs = 3;
 };
@@ -735,6 +746,9 @@ bool parseOptions(const QStringList &arguments, Options &options, QString &error
         } else if (argument == QLatin1String("--cli")) {
             if (!nextValue(options.cli))
                 return false;
+        } else if (argument == QLatin1String("--server")) {
+            if (!nextValue(options.server))
+                return false;
         } else if (argument == QLatin1String("--datasets")) {
             if (!positive(options.datasets))
                 return false;
@@ -754,8 +768,94 @@ struct Scenario
     QString title;
     QString startFile; // the user database the scenario starts from
     std::vector<int> municipalRowsWritten;
-    std::vector<double> run, runCpu, floor, floorCpu, blocks, blocksCpu, cli;
+    std::vector<double> run, runCpu, floor, floorCpu, blocks, blocksCpu, cli, server, serverCpu, serverProcessCpu;
+    QString serverTemplate; // the server database each server run starts from a copy of
 };
+
+// ---------------------------------------------------------------------------------------------
+// The server: databases made for the measurement and dropped at the end, named after this process.
+
+class ServerDatabases
+{
+public:
+    explicit ServerDatabases(const QString &connection)
+        : m_connection(connection), m_admin(connection, std::chrono::seconds(30))
+    {
+        // DROP DATABASE IF EXISTS would tell each time that there was none.
+        m_admin.exec(QStringLiteral("SET client_min_messages = warning"));
+    }
+    ~ServerDatabases()
+    {
+        for (const QString &name : m_made) {
+            try {
+                m_admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (const std::exception &) {
+                // Left on the server; its name says it belongs to a measurement.
+            }
+        }
+    }
+
+    // A new database, empty or a copy of `from`; the name is made here of letters and digits only,
+    // since a database name cannot be a bound value.
+    QString make(const QString &suffix, const QString &from = {})
+    {
+        const QString name = QStringLiteral("zuva_messung_%1_%2").arg(QCoreApplication::applicationPid()).arg(suffix);
+        m_admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        m_admin.exec(from.isEmpty() ? QStringLiteral("CREATE DATABASE %1").arg(name)
+                                    : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from));
+        if (!m_made.contains(name))
+            m_made << name;
+        return name;
+    }
+    void drop(const QString &name) { m_admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); }
+
+    // The connection string of one of the databases (in a key/value string the later dbname wins).
+    QString connection(const QString &name) const { return m_connection + QStringLiteral(" dbname=") + name; }
+
+    QString setting(const char *name)
+    {
+        return QString::fromUtf8(m_admin.scalar(QStringLiteral("SELECT current_setting($1)"), {QByteArray(name)}));
+    }
+
+    // Writes out what earlier work left in memory, so that a checkpoint does not fall into the
+    // measured run; a login that may not do so leaves it to the server.
+    void checkpoint()
+    {
+        try {
+            m_admin.exec(QStringLiteral("CHECKPOINT"));
+        } catch (const std::exception &) {
+        }
+    }
+
+private:
+    QString m_connection;
+    PgConnection m_admin;
+    QStringList m_made;
+};
+
+// Processor time the server process of a connection has used so far, from /proc (the server runs
+// on this machine in the measurement); 0 where it cannot be read.
+double serverCpuSeconds(SqlDatabase &user)
+{
+    const qint64 pid = user.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0.0;
+    // After the command name in parentheses: state, then fields 4 … ; utime and stime are 14 and 15.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0.0;
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+ZuvaStore openServerStore(const QString &work, const QString &connection)
+{
+    LockWait wait;
+    wait.limit = std::chrono::seconds(30);
+    return openStore(work, work, ServerSetting{connection, QStringLiteral("--server")}, wait,
+                     ZuvaStore::UserAccess::ReadWrite);
+}
 
 int runBenchmark(const Options &options, QTextStream &out)
 {
@@ -826,6 +926,40 @@ int runBenchmark(const Options &options, QTextStream &out)
     if (!copyFile(userFile, calculatedFile))
         throw ZuvaError("Die berechnete Datenbank kann nicht kopiert werden.");
 
+    // The server's starting points: the inputs copied there, and those calculated there once.
+    std::unique_ptr<ServerDatabases> server;
+    if (!options.server.isEmpty()) {
+        const Clock::time_point start = Clock::now();
+        server = std::make_unique<ServerDatabases>(options.server);
+        if (!copyFile(inputsFile, userFile))
+            throw ZuvaError("Die Eingabedatenbank kann nicht kopiert werden.");
+        neu.serverTemplate = server->make(QStringLiteral("neu"));
+        {
+            const std::unique_ptr<CopyEndpoint> from = openCopyEndpoint(work, false, std::chrono::seconds(30));
+            const std::unique_ptr<CopyEndpoint> to =
+                openCopyEndpoint(server->connection(neu.serverTemplate), true, std::chrono::seconds(30));
+            copyStore(*from, *to, false);
+        }
+        { ZuvaStore created = openServerStore(work, server->connection(neu.serverTemplate)); } // tables up to date
+        wieder.serverTemplate = server->make(QStringLiteral("wieder"), neu.serverTemplate);
+        {
+            ZuvaStore store = openServerStore(work, server->connection(wieder.serverTemplate));
+            const RunFigures first = calculateAll(store, ids);
+            if (first.failed > 0)
+                throw ZuvaError(std::to_string(first.failed) + " Datensätze ließen sich auf dem Server nicht berechnen.");
+            if (first.municipalRowsWritten != neu.municipalRowsWritten)
+                throw ZuvaError("Der Server schreibt die Zeilen der Gemeinden anders als SQLite.");
+        }
+        out << QStringLiteral("PostgreSQL %1: fsync=%2, synchronous_commit=%3, full_page_writes=%4, wal_sync_method=%5 "
+                              "(Datenbanken vorbereitet in %6 s)\n")
+                   .arg(server->setting("server_version"), server->setting("fsync"), server->setting("synchronous_commit"),
+                        server->setting("full_page_writes"), server->setting("wal_sync_method"),
+                        number(secondsSince(start)));
+        if (server->setting("fsync") != QLatin1String("on") || server->setting("synchronous_commit") != QLatin1String("on"))
+            out << QStringLiteral("ACHTUNG: Der Server schreibt nicht voll dauerhaft; der Vergleich gilt nicht.\n");
+        out.flush();
+    }
+
     const auto sum = [](const std::vector<int> &values) {
         long long total = 0;
         for (const int value : values)
@@ -869,6 +1003,19 @@ int runBenchmark(const Options &options, QTextStream &out)
                     scenario->blocksCpu.push_back(cpuSeconds() - cpuStart);
                 }
             }
+            if (server) {
+                const QString name = server->make(QStringLiteral("lauf"), scenario->serverTemplate);
+                server->checkpoint();
+                {
+                    ZuvaStore store = openServerStore(work, server->connection(name));
+                    const double processStart = serverCpuSeconds(store.user());
+                    const RunFigures figures = calculateAll(store, ids);
+                    scenario->server.push_back(figures.seconds);
+                    scenario->serverCpu.push_back(figures.cpu);
+                    scenario->serverProcessCpu.push_back(serverCpuSeconds(store.user()) - processStart);
+                }
+                server->drop(name);
+            }
             if (!cli.isEmpty()) {
                 if (!copyFile(scenario->startFile, userFile))
                     throw ZuvaError("Die Ausgangsdatenbank kann nicht kopiert werden.");
@@ -880,6 +1027,7 @@ int runBenchmark(const Options &options, QTextStream &out)
 
     const double n = static_cast<double>(ids.size());
     bool reached = true;
+    bool serverReached = true;
     for (const Scenario *scenario : {&neu, &wieder}) {
         const double run = median(scenario->run);
         const double single = median(scenario->floor);
@@ -898,12 +1046,26 @@ int runBenchmark(const Options &options, QTextStream &out)
         if (!scenario->cli.empty())
             out << QStringLiteral("   zuva-cli als eigener Prozess:            %1 s  (Verhältnis %2, mit Programmstart und Ausgabe)\n")
                        .arg(number(median(scenario->cli)), number(median(scenario->cli) / floor));
+        if (!scenario->server.empty()) {
+            const double onServer = median(scenario->server);
+            const double serverRatio = onServer / run;
+            out << QStringLiteral("   calc --all auf PostgreSQL:               %1 s  (%2 ms je Datensatz, Prozessorzeit "
+                                  "des Programms %3 ms, des Servers %4 ms)\n")
+                       .arg(number(onServer), number(onServer * 1000.0 / n),
+                            number(median(scenario->serverCpu) * 1000.0 / n),
+                            number(median(scenario->serverProcessCpu) * 1000.0 / n));
+            out << QStringLiteral("   Verhältnis PostgreSQL/SQLite (calc --all): %1\n").arg(number(serverRatio));
+            serverReached = serverReached && serverRatio <= 2.0;
+        }
         out << '\n';
         if (scenario == &wieder)
             reached = ratio <= 1.15;
     }
     out << QStringLiteral("Ziel: Neuberechnung höchstens 1,15 × Untergrenze – %1\n")
                .arg(reached ? QStringLiteral("erreicht") : QStringLiteral("VERFEHLT"));
+    if (server)
+        out << QStringLiteral("Ziel: calc --all auf PostgreSQL höchstens 2 × SQLite – %1\n")
+                   .arg(serverReached ? QStringLiteral("erreicht") : QStringLiteral("VERFEHLT"));
     out.flush();
     return 0;
 }
@@ -922,7 +1084,7 @@ int main(int argc, char *argv[])
     options.master = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(zuva::ZuvaStore::MasterFileName));
     QString error;
     if (!zuva::parseOptions(QCoreApplication::arguments(), options, error)) {
-        err << error << '\n' << QStringLiteral("Aufruf: bench_calc [--master PFAD] [--datasets N] [--runs N] [--cli PFAD]\n");
+        err << error << '\n' << QStringLiteral("Aufruf: bench_calc [--master PFAD] [--datasets N] [--runs N] [--cli PFAD] [--server VERBINDUNG]\n");
         return 2;
     }
     try {

@@ -1,16 +1,22 @@
 #include "ResultWriter.h"
 
 #include "DatasetInput.h"
+#include "ServerCopy.h"
 #include "SqlDatabase.h"
+
+#include <QCryptographicHash>
 
 #include <sqlite3.h>
 
+#include <bit>
+
 namespace zuva {
 
-// A run writes several thousand rows, so the cost per row decides the duration of a run. The rows
-// go in blocks of several rows per statement, a value that is the same for all rows (the dataset or
-// municipality key, the forecast year of a position in a block) is bound once, and texts are bound
-// without copying them.
+// A run writes several thousand rows, so the cost per row decides the duration of a run. In a file
+// the rows go in blocks of several rows per statement, a value that is the same for all rows (the
+// dataset or municipality key, the forecast year of a position in a block) is bound once, and texts
+// are bound without copying them. On a server every statement is a round trip over the network, so
+// there each table's rows of a run go in by one COPY.
 
 namespace {
 
@@ -61,33 +67,123 @@ void insertAge(SqliteBlockInsert &block, std::int64_t alter, Residents bewohner)
     block.run();
 }
 
+const QStringList &unitColumns()
+{
+    static const QStringList columns = {QStringLiteral("Jahr"), QStringLiteral("EFHg"), QStringLiteral("EFHk"),
+                                        QStringLiteral("RHg"),  QStringLiteral("RHk"),  QStringLiteral("GWB")};
+    return columns;
+}
+
+void appendBigEndian(QByteArray &out, std::uint64_t value)
+{
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xffu);
+}
+
 } // namespace
 
-ResultWriter::ResultWriter(SqlDatabase &user)
-    : m_setBezugsjahr(user, QStringLiteral("UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ? WHERE \"ID\" = ?")),
-      m_deleteAuswertung(user, QStringLiteral("DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?")),
-      m_deleteBewohner(user, QStringLiteral("DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?")),
-      m_deleteEinheiten(user, QStringLiteral("DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?")),
-      m_deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
-      m_readGemeinde(user, QStringLiteral("SELECT \"Alter\", \"Jahr\", \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = ? ORDER BY rowid")),
-      m_bewohner(user, QStringLiteral("bBvB"), {QStringLiteral("ZUVA")}, ageColumns(), AnzahlJahre),
-      m_gemeinde(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), AnzahlJahre),
-      m_gemeindeZeile(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), 1),
-      m_einheiten(user, QStringLiteral("bWvB"), {QStringLiteral("ZUVA")},
-                  {QStringLiteral("Jahr"), QStringLiteral("EFHg"), QStringLiteral("EFHk"), QStringLiteral("RHg"),
-                   QStringLiteral("RHk"), QStringLiteral("GWB")},
-                  AnzahlJahre),
-      m_ledgerBlock(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), LedgerBlockRows),
-      m_ledgerZeile(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), 1)
+struct ResultWriter::FileStatements
 {
-    if (!user.isServer())
-        m_dataVersion.emplace(user, QStringLiteral("PRAGMA data_version"));
-    // The residents' blocks hold one age with the forecast years 1 … 20 in order.
-    for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
-        m_bewohner.bind(jahr - 1, 1, std::int64_t{jahr});
-        m_gemeinde.bind(jahr - 1, 1, std::int64_t{jahr});
-        m_einheiten.bind(jahr - 1, 0, std::int64_t{jahr});
+    explicit FileStatements(SqlDatabase &user)
+        : setBezugsjahr(user, QStringLiteral("UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ? WHERE \"ID\" = ?")),
+          deleteAuswertung(user, QStringLiteral("DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?")),
+          deleteBewohner(user, QStringLiteral("DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?")),
+          deleteEinheiten(user, QStringLiteral("DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?")),
+          deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
+          readGemeinde(user, QStringLiteral("SELECT \"Alter\", \"Jahr\", \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = ? "
+                                            "ORDER BY rowid")),
+          dataVersion(user, QStringLiteral("PRAGMA data_version")),
+          bewohner(user, QStringLiteral("bBvB"), {QStringLiteral("ZUVA")}, ageColumns(), AnzahlJahre),
+          gemeinde(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), AnzahlJahre),
+          gemeindeZeile(user, QStringLiteral("gBvB"), {QStringLiteral("PG")}, ageColumns(), 1),
+          einheiten(user, QStringLiteral("bWvB"), {QStringLiteral("ZUVA")}, unitColumns(), AnzahlJahre),
+          ledgerBlock(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), LedgerBlockRows),
+          ledgerZeile(user, QStringLiteral("Auswertung"), {QStringLiteral("ZUVA")}, ledgerColumns(), 1)
+    {
+        // The residents' blocks hold one age with the forecast years 1 … 20 in order.
+        for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
+            bewohner.bind(jahr - 1, 1, std::int64_t{jahr});
+            gemeinde.bind(jahr - 1, 1, std::int64_t{jahr});
+            einheiten.bind(jahr - 1, 0, std::int64_t{jahr});
+        }
     }
+
+    SqliteStatement setBezugsjahr;
+    SqliteStatement deleteAuswertung;
+    SqliteStatement deleteBewohner;
+    SqliteStatement deleteEinheiten;
+    SqliteStatement deleteGemeinde;
+    SqliteStatement readGemeinde;
+    // SQLite's count of other connections' commits: what the writer knows to be stored holds
+    // until it changes.
+    SqliteStatement dataVersion;
+    SqliteBlockInsert bewohner;      // bBvB, one age for all forecast years
+    SqliteBlockInsert gemeinde;      // gBvB, one age for all forecast years
+    SqliteBlockInsert gemeindeZeile; // gBvB, a row that is not part of a full age
+    SqliteBlockInsert einheiten;     // bWvB, all forecast years
+    SqliteBlockInsert ledgerBlock;
+    SqliteBlockInsert ledgerZeile;
+};
+
+struct ResultWriter::ServerStatements
+{
+    explicit ServerStatements(SqlDatabase &user)
+        : clear(user, QStringLiteral(
+                          "WITH \"a\" AS (DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?1), "
+                          "\"b\" AS (DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?1), "
+                          "\"w\" AS (DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?1), "
+                          "\"z\" AS (UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ?2 WHERE \"ID\" = ?1) "
+                          "SELECT count(*), encode(sha256(string_agg(int8send(\"Alter\") || int8send(\"Jahr\") "
+                          "|| float8send(\"Bewohner\"), ''::bytea ORDER BY \"rowid\")), 'hex') FROM \"gBvB\" "
+                          "WHERE \"PG\" = ?3")),
+          lockGemeinde(user, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)")),
+          deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
+          bewohner(user, QStringLiteral("bBvB"), QStringList{QStringLiteral("ZUVA")} + ageColumns()),
+          gemeinde(user, QStringLiteral("gBvB"), QStringList{QStringLiteral("PG")} + ageColumns()),
+          einheiten(user, QStringLiteral("bWvB"), QStringList{QStringLiteral("ZUVA")} + unitColumns()),
+          ledger(user, QStringLiteral("Auswertung"), QStringList{QStringLiteral("ZUVA")} + ledgerColumns())
+    {
+    }
+
+    // Every statement is a round trip, so one statement clears the dataset's results, sets its
+    // reference year and tells what the municipality's stored rows are: their count and a digest
+    // of them in storage order (see municipalDigest), a few bytes instead of some thousand rows.
+    // There is no count of other programs' commits on a server, so the stored rows are looked at
+    // for every run. A row with a NULL drops out of the digest but not out of the count. The
+    // digest comes in hex: Qt's driver has the session write byte strings in another form.
+    SqliteStatement clear;
+    // Two runs of datasets of one municipality at once would otherwise both delete the rows
+    // committed before and both insert theirs: the second one's delete does not see the first
+    // one's new rows. Held until the transaction ends; the key's first half says "gBvB", the second
+    // is the municipality.
+    SqliteStatement lockGemeinde;
+    SqliteStatement deleteGemeinde;
+    ServerCopy bewohner;
+    ServerCopy gemeinde;
+    ServerCopy einheiten;
+    ServerCopy ledger;
+};
+
+ResultWriter::ResultWriter(SqlDatabase &user)
+{
+    if (user.isServer())
+        m_server = std::make_unique<ServerStatements>(user);
+    else
+        m_file = std::make_unique<FileStatements>(user);
+}
+
+ResultWriter::~ResultWriter() = default;
+
+QByteArray ResultWriter::municipalDigest(const std::vector<MunicipalResidentRow> &rows)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(rows.size() * 24));
+    for (const MunicipalResidentRow &row : rows) {
+        appendBigEndian(bytes, static_cast<std::uint64_t>(static_cast<std::int64_t>(row.alter)));
+        appendBigEndian(bytes, static_cast<std::uint64_t>(static_cast<std::int64_t>(row.jahr)));
+        appendBigEndian(bytes, std::bit_cast<std::uint64_t>(row.bewohner));
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 void ResultWriter::forgetStoredMunicipalities()
@@ -97,16 +193,16 @@ void ResultWriter::forgetStoredMunicipalities()
 
 bool ResultWriter::storedMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    const SqliteStatement::ResetOnExit reset(m_readGemeinde);
-    m_readGemeinde.bind(1, pg);
+    SqliteStatement &read = m_file->readGemeinde;
+    const SqliteStatement::ResetOnExit reset(read);
+    read.bind(1, pg);
     std::size_t i = 0;
-    while (m_readGemeinde.next()) {
+    while (read.next()) {
         if (i >= rows.size())
             return false;
         const MunicipalResidentRow &row = rows[i++];
-        if (m_readGemeinde.columnType(0) != SQLITE_INTEGER || m_readGemeinde.int64(0) != row.alter
-            || m_readGemeinde.columnType(1) != SQLITE_INTEGER || m_readGemeinde.int64(1) != row.jahr
-            || m_readGemeinde.columnType(2) != SQLITE_FLOAT || m_readGemeinde.real(2) != row.bewohner)
+        if (read.columnType(0) != SQLITE_INTEGER || read.int64(0) != row.alter || read.columnType(1) != SQLITE_INTEGER
+            || read.int64(1) != row.jahr || read.columnType(2) != SQLITE_FLOAT || read.real(2) != row.bewohner)
             return false;
     }
     return i == rows.size();
@@ -114,15 +210,12 @@ bool ResultWriter::storedMunicipalRowsEqual(std::int64_t pg, const std::vector<M
 
 bool ResultWriter::municipalityUnchanged(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    // What this writer knows to be stored holds until another program changes the file. Another
-    // program on a server may change it at any time: there the stored rows are always compared.
-    std::optional<std::int64_t> version;
-    if (m_dataVersion) {
-        m_dataVersion->next();
-        version = m_dataVersion->int64(0);
-        m_dataVersion->reset();
-    }
-    if (!version || m_seenDataVersion != version) {
+    // What this writer knows to be stored holds until another program changes the file.
+    SqliteStatement &dataVersion = m_file->dataVersion;
+    dataVersion.next();
+    const std::int64_t version = dataVersion.int64(0);
+    dataVersion.reset();
+    if (m_seenDataVersion != version) {
         m_storedMunicipalities.clear();
         m_seenDataVersion = version;
     }
@@ -136,12 +229,32 @@ bool ResultWriter::municipalityUnchanged(std::int64_t pg, const std::vector<Muni
     return true;
 }
 
+void ResultWriter::copyMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
+{
+    ServerStatements &server = *m_server;
+    // 'gBvB' as a 32-bit number; a municipality key beyond 32 bits shares a lock with another.
+    server.lockGemeinde.bind(1, std::int64_t{0x67427642});
+    server.lockGemeinde.bind(2, static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(pg))));
+    server.lockGemeinde.run();
+    server.deleteGemeinde.bind(1, pg);
+    server.deleteGemeinde.run();
+    for (const MunicipalResidentRow &row : rows) {
+        server.gemeinde.add(pg);
+        server.gemeinde.add(std::int64_t{row.alter});
+        server.gemeinde.add(std::int64_t{row.jahr});
+        server.gemeinde.add(row.bewohner);
+        server.gemeinde.endRow();
+    }
+    server.gemeinde.send();
+}
+
 void ResultWriter::writeMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
-    m_deleteGemeinde.bind(1, pg);
-    m_deleteGemeinde.run();
-    m_gemeinde.bindFixed(0, pg);
-    m_gemeindeZeile.bindFixed(0, pg);
+    FileStatements &blocks = *m_file;
+    blocks.deleteGemeinde.bind(1, pg);
+    blocks.deleteGemeinde.run();
+    blocks.gemeinde.bindFixed(0, pg);
+    blocks.gemeindeZeile.bindFixed(0, pg);
     // The rows come age by age with the years 1 … 20 in order; rows that do not form such a run
     // go in one by one, in the same order.
     std::size_t i = 0;
@@ -152,13 +265,13 @@ void ResultWriter::writeMunicipality(std::int64_t pg, const std::vector<Municipa
             fullAge = row.alter == rows[i].alter && row.jahr == j + 1;
         }
         if (fullAge) {
-            insertAge(m_gemeinde, rows[i].alter, [&](std::size_t j) { return rows[i + j].bewohner; });
+            insertAge(blocks.gemeinde, rows[i].alter, [&](std::size_t j) { return rows[i + j].bewohner; });
             i += AnzahlJahre;
         } else {
-            m_gemeindeZeile.bind(0, 0, std::int64_t{rows[i].alter});
-            m_gemeindeZeile.bind(0, 1, std::int64_t{rows[i].jahr});
-            m_gemeindeZeile.bind(0, 2, rows[i].bewohner);
-            m_gemeindeZeile.run();
+            blocks.gemeindeZeile.bind(0, 0, std::int64_t{rows[i].alter});
+            blocks.gemeindeZeile.bind(0, 1, std::int64_t{rows[i].jahr});
+            blocks.gemeindeZeile.bind(0, 2, rows[i].bewohner);
+            blocks.gemeindeZeile.run();
             ++i;
         }
     }
@@ -167,8 +280,9 @@ void ResultWriter::writeMunicipality(std::int64_t pg, const std::vector<Municipa
 
 void ResultWriter::writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &ledger, Counts &counts)
 {
-    m_ledgerBlock.bindFixed(0, zuva);
-    m_ledgerZeile.bindFixed(0, zuva);
+    FileStatements &blocks = *m_file;
+    blocks.ledgerBlock.bindFixed(0, zuva);
+    blocks.ledgerZeile.bindFixed(0, zuva);
     const LedgerRow *pending[LedgerBlockRows];
     int filled = 0;
     for (const LedgerRow &row : ledger) {
@@ -180,27 +294,101 @@ void ResultWriter::writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &
         if (filled < LedgerBlockRows)
             continue;
         for (int r = 0; r < LedgerBlockRows; ++r)
-            bindLedgerRow(m_ledgerBlock, r, *pending[r]);
-        m_ledgerBlock.run();
+            bindLedgerRow(blocks.ledgerBlock, r, *pending[r]);
+        blocks.ledgerBlock.run();
         filled = 0;
     }
     // The rows of a last, shorter block go one by one, in the same order.
     for (int r = 0; r < filled; ++r) {
-        bindLedgerRow(m_ledgerZeile, 0, *pending[r]);
-        m_ledgerZeile.run();
+        bindLedgerRow(blocks.ledgerZeile, 0, *pending[r]);
+        blocks.ledgerZeile.run();
     }
 }
 
 ResultWriter::Counts ResultWriter::write(const RunResult &result)
 {
+    return m_server ? writeToServer(result) : writeToFile(result);
+}
+
+ResultWriter::Counts ResultWriter::writeToServer(const RunResult &result)
+{
+    ServerStatements &server = *m_server;
     Counts counts;
     const std::int64_t zuva = result.zuva;
     const std::int64_t pg = result.pg;
 
-    m_setBezugsjahr.bind(1, std::int64_t{result.bezugsjahr});
-    m_setBezugsjahr.bind(2, zuva);
-    m_setBezugsjahr.run();
-    for (SqliteStatement *remove : {&m_deleteAuswertung, &m_deleteBewohner, &m_deleteEinheiten}) {
+    bool municipalityUnchanged = false;
+    {
+        SqliteStatement &clear = server.clear;
+        const SqliteStatement::ResetOnExit reset(clear);
+        clear.bind(1, zuva);
+        clear.bind(2, std::int64_t{result.bezugsjahr});
+        clear.bind(3, pg);
+        if (clear.next() && clear.int64(0) == static_cast<std::int64_t>(result.gemeinde.size())) {
+            const QByteArray expected = municipalDigest(result.gemeinde).toHex();
+            municipalityUnchanged = result.gemeinde.empty()
+                                    || clear.text(1) == std::string_view(expected.constData(),
+                                                                         static_cast<std::size_t>(expected.size()));
+        }
+    }
+    counts.gBvB = static_cast<int>(result.gemeinde.size());
+    if (!municipalityUnchanged) {
+        copyMunicipality(pg, result.gemeinde);
+        counts.gBvBWritten = counts.gBvB;
+    }
+
+    for (int alter = 0; alter < AreaResidents::Ages; ++alter) {
+        const auto &jahre = result.bewohner.bewohner[static_cast<std::size_t>(alter)];
+        for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
+            server.bewohner.add(zuva);
+            server.bewohner.add(std::int64_t{alter});
+            server.bewohner.add(std::int64_t{jahr});
+            server.bewohner.add(jahre[static_cast<std::size_t>(jahr - 1)]);
+            server.bewohner.endRow();
+        }
+    }
+    counts.bBvB = server.bewohner.rows();
+    server.bewohner.send();
+
+    for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
+        server.einheiten.add(zuva);
+        server.einheiten.add(std::int64_t{jahr});
+        for (const double wert : result.wohneinheiten.einheiten[static_cast<std::size_t>(jahr - 1)])
+            server.einheiten.add(wert);
+        server.einheiten.endRow();
+    }
+    counts.bWvB = server.einheiten.rows();
+    server.einheiten.send();
+
+    for (const LedgerRow &row : result.ledger) {
+        // Own-funds counter-rows only served the interest balances of the run.
+        if (row.eigenmittel)
+            continue;
+        server.ledger.add(zuva);
+        server.ledger.add(row.jahr);
+        server.ledger.add(row.typ);
+        server.ledger.add(row.bezeichnung);
+        server.ledger.add(row.kostentraeger);
+        server.ledger.add(row.einnahme);
+        server.ledger.add(row.ausgabe);
+        server.ledger.endRow();
+    }
+    counts.auswertung = server.ledger.rows();
+    server.ledger.send();
+    return counts;
+}
+
+ResultWriter::Counts ResultWriter::writeToFile(const RunResult &result)
+{
+    FileStatements &blocks = *m_file;
+    Counts counts;
+    const std::int64_t zuva = result.zuva;
+    const std::int64_t pg = result.pg;
+
+    blocks.setBezugsjahr.bind(1, std::int64_t{result.bezugsjahr});
+    blocks.setBezugsjahr.bind(2, zuva);
+    blocks.setBezugsjahr.run();
+    for (SqliteStatement *remove : {&blocks.deleteAuswertung, &blocks.deleteBewohner, &blocks.deleteEinheiten}) {
         remove->bind(1, zuva);
         remove->run();
     }
@@ -214,20 +402,20 @@ ResultWriter::Counts ResultWriter::write(const RunResult &result)
         counts.gBvBWritten = counts.gBvB;
     }
 
-    m_bewohner.bindFixed(0, zuva);
+    blocks.bewohner.bindFixed(0, zuva);
     for (int alter = 0; alter < AreaResidents::Ages; ++alter) {
         const auto &jahre = result.bewohner.bewohner[static_cast<std::size_t>(alter)];
-        insertAge(m_bewohner, alter, [&](std::size_t j) { return jahre[j]; });
+        insertAge(blocks.bewohner, alter, [&](std::size_t j) { return jahre[j]; });
         counts.bBvB += AnzahlJahre;
     }
 
-    m_einheiten.bindFixed(0, zuva);
+    blocks.einheiten.bindFixed(0, zuva);
     for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
         const auto &werte = result.wohneinheiten.einheiten[static_cast<std::size_t>(jahr - 1)];
         for (int t = 0; t < 5; ++t)
-            m_einheiten.bind(jahr - 1, 1 + t, werte[static_cast<std::size_t>(t)]);
+            blocks.einheiten.bind(jahr - 1, 1 + t, werte[static_cast<std::size_t>(t)]);
     }
-    m_einheiten.run();
+    blocks.einheiten.run();
     counts.bWvB = AnzahlJahre;
 
     writeLedger(zuva, result.ledger, counts);

@@ -4,8 +4,11 @@
 #include "SqliteBlockInsert.h"
 #include "SqliteStatement.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,7 +19,7 @@ class SqlDatabase;
 // Replaces a dataset's stored results by those of a run: reference year, ledger (without the
 // own-funds counter-rows), residents, housing units and the municipality's population. Runs inside
 // the caller's transaction. Its statements are prepared once, so that one writer serves a run
-// over many datasets.
+// over many datasets. On a server each table's rows of a run go in by one COPY (ServerCopy).
 class ResultWriter
 {
 public:
@@ -30,34 +33,36 @@ public:
     };
 
     explicit ResultWriter(SqlDatabase &user);
+    ~ResultWriter();
 
     Counts write(const RunResult &result);
 
-    // The writer remembers which municipality rows it stored or found stored, so that the next
-    // dataset of the municipality need not read them back. After a rollback that may have undone
-    // some of them the caller makes it forget; changes by other programs it notices itself.
+    // In a file the writer remembers which municipality rows it stored or found stored, so that the
+    // next dataset of the municipality need not read them back. After a rollback that may have
+    // undone some of them the caller makes it forget; changes by other programs it notices itself.
+    // On a server it remembers nothing: there the stored rows are compared by a digest every time.
     void forgetStoredMunicipalities();
 
 private:
+    // What the server's digest of a municipality's stored rows is when they are exactly `rows`,
+    // in this order: SHA-256 over each row's age, year (8 bytes each) and residents (the 8 bytes
+    // of the double), all most significant byte first.
+    static QByteArray municipalDigest(const std::vector<MunicipalResidentRow> &rows);
+
+    struct FileStatements;
+    struct ServerStatements;
+
     bool municipalityUnchanged(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
     bool storedMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
+    Counts writeToFile(const RunResult &result);
+    Counts writeToServer(const RunResult &result);
     void writeMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
+    void copyMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
     void writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &ledger, Counts &counts);
 
-    SqliteStatement m_setBezugsjahr;
-    SqliteStatement m_deleteAuswertung;
-    SqliteStatement m_deleteBewohner;
-    SqliteStatement m_deleteEinheiten;
-    SqliteStatement m_deleteGemeinde;
-    SqliteStatement m_readGemeinde;
-    // SQLite's count of other connections' commits; a server has none, so there nothing is known.
-    std::optional<SqliteStatement> m_dataVersion;
-    SqliteBlockInsert m_bewohner;       // bBvB, one age for all forecast years
-    SqliteBlockInsert m_gemeinde;       // gBvB, one age for all forecast years
-    SqliteBlockInsert m_gemeindeZeile;  // gBvB, a row that is not part of a full age
-    SqliteBlockInsert m_einheiten;      // bWvB, all forecast years
-    SqliteBlockInsert m_ledgerBlock;
-    SqliteBlockInsert m_ledgerZeile;
+    // One of the two, for the connection's backend.
+    std::unique_ptr<FileStatements> m_file;
+    std::unique_ptr<ServerStatements> m_server;
 
     std::optional<std::int64_t> m_seenDataVersion;
     std::map<std::int64_t, std::vector<MunicipalResidentRow>> m_storedMunicipalities;

@@ -160,5 +160,55 @@ TEST_F(CliCopy, CalculatedStoreThroughTheServerAndBack)
     EXPECT_EQ(rows(back.filePath(QStringLiteral("ZUVA_User.db"))), expected);
 }
 
+// Calculated on the server and copied back: the same rows as the calculation in the folder, to the
+// last bit, in the same order; the server's results read by zuva-cli export are the folder's too.
+TEST_F(CliCopy, CalculatedOnTheServerEqualsTheFolderBitForBit)
+{
+    if (!PgTestDatabase::server())
+        GTEST_SKIP() << PgTestDatabase::skipReason();
+    const qint64 nord = addDataset(QStringLiteral("Nord"));
+    addDataset(QStringLiteral("Süd"));
+    const qint64 west = addDataset(QStringLiteral("West"));
+    // A second municipality, a special expenditure with awkward text, an own-funds share: more rows
+    // of different kinds.
+    store().user().exec(QStringLiteral("UPDATE \"ZUVA\" SET \"PG\" = 2, \"PG_Name\" = 'Bergdorf', \"fiEigAntErKanal\" = 55 "
+                                       "WHERE \"ID\" = ?"),
+                        {west});
+    store().user().exec(QStringLiteral("INSERT INTO \"Sonderausgaben\" (\"ZUVA\", \"Jahr\", \"Typ\", \"Bezeichnung\", "
+                                       "\"Kostenträger\", \"Ausgabe\") VALUES (?, 3, 'Kanal', ?, 'Land', 1234.56)"),
+                        {nord, QStringLiteral("Becken \\ Süd\tneu")});
+
+    PgTestDatabase server;
+    ASSERT_EQ(cli({QStringLiteral("copy"), QStringLiteral("--from"), folder(), QStringLiteral("--to"), server.connection()})
+                  .exitCode,
+              0);
+    const Result here = cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--all")});
+    ASSERT_EQ(here.exitCode, 0) << here.out.toStdString();
+    const Result there = cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--db"),
+                              server.connection(), QStringLiteral("--all")});
+    ASSERT_EQ(there.exitCode, 0) << there.out.toStdString() << there.err.toStdString();
+    // The same report but for the seconds taken.
+    EXPECT_EQ(here.out.section(QLatin1Char('('), 0, -2), there.out.section(QLatin1Char('('), 0, -2));
+
+    const QStringList expected = rows(path("ZUVA_User.db"));
+    ASSERT_GT(expected.size(), 3 * 1920);
+    QTemporaryDir back;
+    ASSERT_TRUE(back.isValid());
+    const Result home = cli({QStringLiteral("copy"), QStringLiteral("--from"), server.connection(), QStringLiteral("--to"),
+                             back.path()});
+    ASSERT_EQ(home.exitCode, 0) << home.err.toStdString();
+    EXPECT_EQ(rows(back.filePath(QStringLiteral("ZUVA_User.db"))), expected);
+
+    for (const char *table : {"Auswertung", "bBvB", "bWvB"}) {
+        SCOPED_TRACE(table);
+        const QStringList exportNord = {QStringLiteral("export"), QStringLiteral("--dir"), folder(), QStringLiteral("--id"),
+                                        QString::number(nord), QStringLiteral("--table"), QString::fromLatin1(table)};
+        const Result fromFolder = cli(exportNord);
+        const Result fromServer = cli(exportNord + QStringList{QStringLiteral("--db"), server.connection()});
+        ASSERT_EQ(fromServer.exitCode, 0) << fromServer.err.toStdString();
+        EXPECT_EQ(fromServer.out, fromFolder.out);
+    }
+}
+
 } // namespace
 } // namespace zuva::test

@@ -12,7 +12,7 @@ namespace {
 
 // zuva-cli figures on calculated datasets, against the figures computed here straight from the
 // stored ledger by their definitions.
-class CliFigures : public StoreFixture
+class CliFigures : public BackendFixture
 {
 protected:
     struct Result
@@ -28,6 +28,7 @@ protected:
         arguments.prepend(folder());
         arguments.prepend(QStringLiteral("--dir"));
         arguments.prepend(QStringLiteral("figures"));
+        arguments << dbArguments();
         QProcess process;
         process.start(QStringLiteral(ZUVA_BIN_DIR "/zuva-cli"), arguments);
         EXPECT_TRUE(process.waitForFinished(120000));
@@ -41,6 +42,7 @@ protected:
         QStringList arguments{QStringLiteral("calc"), QStringLiteral("--dir"), folder()};
         for (const QString &id : ids)
             arguments << QStringLiteral("--id") << id;
+        arguments << dbArguments();
         QProcess process;
         process.start(QStringLiteral(ZUVA_BIN_DIR "/zuva-cli"), arguments);
         ASSERT_TRUE(process.waitForFinished(120000));
@@ -61,7 +63,7 @@ protected:
         long double einnahmen = 0, ausgaben = 0;
         for (const QVariant &id : ids) {
             QSqlQuery rows = store().user().exec(
-                QStringLiteral("SELECT [Jahr], [Kostenträger], [Einnahme], [Ausgabe] FROM [Auswertung] WHERE [ZUVA] = ?"), {id});
+                QStringLiteral("SELECT \"Jahr\", \"Kostenträger\", \"Einnahme\", \"Ausgabe\" FROM \"Auswertung\" WHERE \"ZUVA\" = ?"), {id});
             while (rows.next()) {
                 const qint64 jahr = rows.value(0).toLongLong();
                 e.saldo[jahr] += 0;
@@ -72,10 +74,10 @@ protected:
                 ausgaben += rows.value(3).toDouble();
             }
             e.wohneinheiten += store().user().scalar(
-                QStringLiteral("SELECT [EFHg] + [EFHk] + [RHg] + [RHk] + [GWB] FROM [bWvB] WHERE [ZUVA] = ? AND [Jahr] = 20"), {id})
+                QStringLiteral("SELECT \"EFHg\" + \"EFHk\" + \"RHg\" + \"RHk\" + \"GWB\" FROM \"bWvB\" WHERE \"ZUVA\" = ? AND \"Jahr\" = 20"), {id})
                                    .toDouble();
             e.bewohner += store().user().scalar(
-                QStringLiteral("SELECT sum([Bewohner]) FROM [bBvB] WHERE [ZUVA] = ? AND [Jahr] = 20"), {id}).toDouble();
+                QStringLiteral("SELECT sum(\"Bewohner\") FROM \"bBvB\" WHERE \"ZUVA\" = ? AND \"Jahr\" = 20"), {id}).toDouble();
         }
         e.einnahmen = static_cast<double>(einnahmen);
         e.ausgaben = static_cast<double>(ausgaben);
@@ -130,7 +132,7 @@ protected:
     }
 };
 
-TEST_F(CliFigures, AgreeWithTheStoredLedgerOnRandomDatasets)
+TEST_P(CliFigures, AgreeWithTheStoredLedgerOnRandomDatasets)
 {
     std::mt19937_64 random(1213);
     std::uniform_int_distribution<int> randomYear(-4, 20);
@@ -145,8 +147,8 @@ TEST_F(CliFigures, AgreeWithTheStoredLedgerOnRandomDatasets)
         // Special expenditures in random years, also before year 1, so the balance crosses zero in
         // different places.
         for (int row = 0; row < 6; ++row) {
-            store().user().exec(QStringLiteral("INSERT INTO [Sonderausgaben] ([ZUVA], [Jahr], [Typ], [Bezeichnung], "
-                                               "[Kostenträger], [Ausgabe]) VALUES (?, ?, 'Kanal', 'Sonder', ?, ?)"),
+            store().user().exec(QStringLiteral("INSERT INTO \"Sonderausgaben\" (\"ZUVA\", \"Jahr\", \"Typ\", \"Bezeichnung\", "
+                                               "\"Kostenträger\", \"Ausgabe\") VALUES (?, ?, 'Kanal', 'Sonder', ?, ?)"),
                                 {id, randomYear(random), bearers[bearer(random)], cents(random) / 100.0});
         }
     }
@@ -196,7 +198,7 @@ TEST_F(CliFigures, AgreeWithTheStoredLedgerOnRandomDatasets)
     EXPECT_LT(byYear.lines[1].section(QLatin1Char('\t'), 1, 1).toLongLong(), 1) << "years before 1 are included";
 }
 
-TEST_F(CliFigures, WrongInputsAreNamed)
+TEST_P(CliFigures, WrongInputsAreNamed)
 {
     const qint64 id = addDataset();
     const struct { QStringList arguments; int exitCode; const char *message; } cases[] = {
@@ -217,6 +219,8 @@ TEST_F(CliFigures, WrongInputsAreNamed)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, CliFigures, bothBackends(), backendName);
 
 } // namespace
 } // namespace zuva::test

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "OpenStore.h"
 #include "WriteTransaction.h"
 
 #include <QSqlQuery>
@@ -86,6 +87,37 @@ StoreFixture::StoreFixture()
     masterSql(sql);
 }
 
+std::ostream &operator<<(std::ostream &out, Backend backend)
+{
+    return out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+std::string backendName(const ::testing::TestParamInfo<Backend> &info)
+{
+    return info.param == Backend::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+void StoreFixture::useServer()
+{
+    if (!PgTestDatabase::server())
+        GTEST_SKIP() << PgTestDatabase::skipReason();
+    m_server = std::make_unique<PgTestDatabase>();
+}
+
+QStringList StoreFixture::dbArguments() const
+{
+    if (!m_server)
+        return {};
+    return {QStringLiteral("--db"), m_server->connection()};
+}
+
+std::unique_ptr<SqlDatabase> StoreFixture::otherConnection(SqlDatabase::Mode mode)
+{
+    if (m_server)
+        return SqlDatabase::connectServer(m_server->connection(), QStringLiteral("Testserver"), mode, LockWait());
+    return std::make_unique<SqlDatabase>(path(ZuvaStore::UserFileName), mode);
+}
+
 void StoreFixture::masterSql(const QStringList &statements)
 {
     SqlDatabase master(path(ZuvaStore::MasterFileName), SqlDatabase::Mode::ReadWrite);
@@ -98,8 +130,14 @@ void StoreFixture::masterSql(const QStringList &statements)
 
 ZuvaStore &StoreFixture::store()
 {
-    if (!m_store)
-        m_store = std::make_unique<ZuvaStore>(folder());
+    if (!m_store) {
+        if (m_server)
+            m_store = std::make_unique<ZuvaStore>(openStore(folder(), folder(),
+                                                            ServerSetting{m_server->connection(), QStringLiteral("--db")},
+                                                            LockWait(), ZuvaStore::UserAccess::ReadWrite));
+        else
+            m_store = std::make_unique<ZuvaStore>(folder());
+    }
     return *m_store;
 }
 
@@ -108,25 +146,25 @@ qint64 StoreFixture::addDataset(const QString &beschreibung)
     SqlDatabase &user = store().user();
     WriteTransaction transaction(user);
     user.exec(QStringLiteral(
-                  "INSERT INTO [ZUVA] ([PG], [PG_Name], [Beschreibung], [bgFlBaulandNetto], [bgGstFl_EFHg], "
-                  "[bgNutzFl_EFHg], [bgWandstärke], [bgGstFl_GWB], [bgNutzFl_GWB], [bgBebDichte_GWB], "
-                  "[bgFlVerkehrsflächen], [ifKoErStraßeUnterbau], [ifKoErStraßeOberbau], [ifOberflächeInJahr], "
-                  "[ifAnschlOberflächeInJahr], [ifKoEhStraße], [ifLfmKanalTrennsystem], [ifKoErKanalTrennsystem], "
-                  "[auEinheitssatzKanalSchmutz], [auEinheitssatzWasser], [auHebesatzAufschl], [gsBodenwert], "
-                  "[gsHebesatz], [gsGebWertEFHg], [gsSteuermesszahlEFHg], [gsGebWertGWB], [gsSteuermesszahlGWB], "
-                  "[auAnteilZuzug], [siKoEhKindergarten], [fiEigAntErÖffGut], [fiEigAntErKanal], [fiZinsenSoll], "
-                  "[fiZinsenHaben]) VALUES (1, 'Althofen', ?, 20000, 800, 150, 0.4, 200, 75, 90, 3000, 70, 45, 3, 4, 1.5, "
+                  "INSERT INTO \"ZUVA\" (\"PG\", \"PG_Name\", \"Beschreibung\", \"bgFlBaulandNetto\", \"bgGstFl_EFHg\", "
+                  "\"bgNutzFl_EFHg\", \"bgWandstärke\", \"bgGstFl_GWB\", \"bgNutzFl_GWB\", \"bgBebDichte_GWB\", "
+                  "\"bgFlVerkehrsflächen\", \"ifKoErStraßeUnterbau\", \"ifKoErStraßeOberbau\", \"ifOberflächeInJahr\", "
+                  "\"ifAnschlOberflächeInJahr\", \"ifKoEhStraße\", \"ifLfmKanalTrennsystem\", \"ifKoErKanalTrennsystem\", "
+                  "\"auEinheitssatzKanalSchmutz\", \"auEinheitssatzWasser\", \"auHebesatzAufschl\", \"gsBodenwert\", "
+                  "\"gsHebesatz\", \"gsGebWertEFHg\", \"gsSteuermesszahlEFHg\", \"gsGebWertGWB\", \"gsSteuermesszahlGWB\", "
+                  "\"auAnteilZuzug\", \"siKoEhKindergarten\", \"fiEigAntErÖffGut\", \"fiEigAntErKanal\", \"fiZinsenSoll\", "
+                  "\"fiZinsenHaben\") VALUES (1, 'Althofen', ?, 20000, 800, 150, 0.4, 200, 75, 90, 3000, 70, 45, 3, 4, 1.5, "
                   "600, 550, 15, 8, 450, 60, 500, 300, 1, 250, 1, 60, 4000, 40, 30, 3.5, 1)"),
               {beschreibung});
-    const qint64 id = user.scalar(QStringLiteral("SELECT max([ID]) FROM [ZUVA]")).toLongLong();
-    user.exec(QStringLiteral("INSERT INTO [Bebauung] ([ZUVA], [bbTyp], [bbBauklasse], [bbAnteil]) VALUES "
+    const qint64 id = user.scalar(QStringLiteral("SELECT max(\"ID\") FROM \"ZUVA\"")).toLongLong();
+    user.exec(QStringLiteral("INSERT INTO \"Bebauung\" (\"ZUVA\", \"bbTyp\", \"bbBauklasse\", \"bbAnteil\") VALUES "
                              "(?, 'EFHg', 'II', 60), (?, 'GWB', 'IV', 30)"),
               {id, id});
     for (int y = 1; y <= 20; ++y)
-        user.exec(QStringLiteral("INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg], [GWB]) VALUES (?, ?, ?, ?)"),
+        user.exec(QStringLiteral("INSERT INTO \"Besiedelung\" (\"ZUVA\", \"Jahr\", \"EFHg\", \"GWB\") VALUES (?, ?, ?, ?)"),
                   {id, y, y <= 4 ? 25.0 : 0.0, y == 2 ? 100.0 : 0.0});
-    user.exec(QStringLiteral("INSERT INTO [Sonderausgaben] ([ZUVA], [Jahr], [Typ], [Bezeichnung], [Kostenträger], "
-                             "[Ausgabe]) VALUES (?, 5, 'öffentliches Gut', 'Spielplatz', 'Gemeinde', 40000)"),
+    user.exec(QStringLiteral("INSERT INTO \"Sonderausgaben\" (\"ZUVA\", \"Jahr\", \"Typ\", \"Bezeichnung\", \"Kostenträger\", "
+                             "\"Ausgabe\") VALUES (?, 5, 'öffentliches Gut', 'Spielplatz', 'Gemeinde', 40000)"),
               {id});
     transaction.commit();
     return id;

@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <bit>
+#include <map>
+
 namespace zuva::test {
 namespace {
 
@@ -26,13 +29,15 @@ protected:
     }
 
     // The rows a dataset has in the three result tables of its own.
-    qint64 resultRows(std::int64_t id)
+    static qint64 resultRows(SqlDatabase &db, std::int64_t id)
     {
         const QVariant key = static_cast<qlonglong>(id);
-        return count(QStringLiteral("SELECT (SELECT count(*) FROM [Auswertung] WHERE [ZUVA] = ?) + (SELECT count(*) "
-                                    "FROM [bBvB] WHERE [ZUVA] = ?) + (SELECT count(*) FROM [bWvB] WHERE [ZUVA] = ?)"),
-                     {key, key, key});
+        return db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM \"Auswertung\" WHERE \"ZUVA\" = ?) + (SELECT count(*) "
+                                        "FROM \"bBvB\" WHERE \"ZUVA\" = ?) + (SELECT count(*) FROM \"bWvB\" WHERE \"ZUVA\" = ?)"),
+                         {key, key, key})
+            .toLongLong();
     }
+    qint64 resultRows(std::int64_t id) { return resultRows(store().user(), id); }
 
     BatchCalculation::Outcome run(const std::vector<std::int64_t> &ids, const BatchCalculation::Listener &listener = {})
     {
@@ -41,17 +46,47 @@ protected:
     }
 };
 
+// The same on each store.
+class BatchesOnBothStores : public Batches, public ::testing::WithParamInterface<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Server)
+            useServer();
+    }
+
+    // Makes every insert of housing units for `id` fail, as a check an administrator added would.
+    void refuseUnitsOf(std::int64_t id)
+    {
+        SqlDatabase &user = store().user();
+        if (onServer()) {
+            user.execDirect(QStringLiteral("CREATE FUNCTION \"pruefung\"() RETURNS trigger LANGUAGE plpgsql AS "
+                                           "'BEGIN IF NEW.\"ZUVA\" = %1 THEN RAISE EXCEPTION ''Einheiten gesperrt''; "
+                                           "END IF; RETURN NEW; END'")
+                                .arg(id)
+                                .toUtf8()
+                                .constData());
+            user.execDirect("CREATE TRIGGER \"pruefung\" BEFORE INSERT ON \"bWvB\" FOR EACH ROW EXECUTE FUNCTION \"pruefung\"()");
+        } else {
+            user.exec(QStringLiteral("CREATE TRIGGER \"pruefung\" BEFORE INSERT ON \"bWvB\" WHEN NEW.\"ZUVA\" = %1 "
+                                     "BEGIN SELECT RAISE(ABORT, 'Einheiten gesperrt'); END")
+                          .arg(id));
+        }
+    }
+};
+
 // What the run reports as stored is committed: another connection sees it at that moment.
-TEST_F(Batches, DatasetsAreReportedOnceCommitted)
+TEST_P(BatchesOnBothStores, DatasetsAreReportedOnceCommitted)
 {
     const std::vector<std::int64_t> ids = addDatasets(3);
-    SqlDatabase other(path(ZuvaStore::UserFileName), SqlDatabase::Mode::ReadOnly);
+    const std::unique_ptr<SqlDatabase> other = otherConnection(SqlDatabase::Mode::ReadOnly);
     std::vector<std::int64_t> reported;
     BatchCalculation::Listener listener;
     listener.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
         for (const BatchCalculation::Stored &dataset : stored) {
             reported.push_back(dataset.id);
-            EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM [bWvB] WHERE [ZUVA] = ?"), {qlonglong(dataset.id)})
+            EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM \"bWvB\" WHERE \"ZUVA\" = ?"), {qlonglong(dataset.id)})
                           .toLongLong(),
                       20)
                 << dataset.id;
@@ -68,16 +103,14 @@ TEST_F(Batches, DatasetsAreReportedOnceCommitted)
 
 // Writing one dataset's rows fails halfway (here a check an administrator added to the table):
 // the batch goes back, that dataset keeps its previous results and the others are stored.
-TEST_F(Batches, FailureWhileWritingRollsBackAndCalculatesTheOthersAgain)
+TEST_P(BatchesOnBothStores, FailureWhileWritingRollsBackAndCalculatesTheOthersAgain)
 {
     const std::vector<std::int64_t> ids = addDatasets(3);
     ASSERT_TRUE(run(ids).failed.empty());
     const qint64 before = resultRows(ids[1]);
-    store().user().exec(QStringLiteral("UPDATE [Sonderausgaben] SET [Ausgabe] = 1 WHERE [ZUVA] = ?"), {qlonglong(ids[1])});
-    store().user().exec(QStringLiteral("CREATE TRIGGER [pruefung] BEFORE INSERT ON [bWvB] WHEN NEW.[ZUVA] = %1 "
-                                       "BEGIN SELECT RAISE(ABORT, 'Einheiten gesperrt'); END")
-                            .arg(ids[1]));
-    store().user().exec(QStringLiteral("DELETE FROM [Auswertung] WHERE [ZUVA] <> ?"), {qlonglong(ids[1])});
+    store().user().exec(QStringLiteral("UPDATE \"Sonderausgaben\" SET \"Ausgabe\" = 1 WHERE \"ZUVA\" = ?"), {qlonglong(ids[1])});
+    refuseUnitsOf(ids[1]);
+    store().user().exec(QStringLiteral("DELETE FROM \"Auswertung\" WHERE \"ZUVA\" <> ?"), {qlonglong(ids[1])});
 
     std::string message;
     BatchCalculation::Listener listener;
@@ -88,22 +121,92 @@ TEST_F(Batches, FailureWhileWritingRollsBackAndCalculatesTheOthersAgain)
     EXPECT_EQ(outcome.stored, (std::vector<std::int64_t>{ids[0], ids[2]}));
     EXPECT_EQ(resultRows(ids[1]), before);
     // The previous special expenditure of 40 000, not the changed one.
-    EXPECT_EQ(count(QStringLiteral("SELECT [Ausgabe] FROM [Auswertung] WHERE [ZUVA] = ? AND [Bezeichnung] = 'Spielplatz'"),
+    EXPECT_EQ(count(QStringLiteral("SELECT \"Ausgabe\" FROM \"Auswertung\" WHERE \"ZUVA\" = ? AND \"Bezeichnung\" = 'Spielplatz'"),
                     {qlonglong(ids[1])}),
               40000);
     for (const std::int64_t id : {ids[0], ids[2]})
         EXPECT_EQ(resultRows(id), before) << id;
 }
 
-// A full disk stops the run: nothing half written stays, and exactly the datasets reported as
-// stored have results. SQLite reports the same error when a file reaches its page limit.
-TEST_F(Batches, FullDiskStopsTheRun)
+// One writer serves many runs and remembers which municipality rows are stored; when another
+// program changes them between two runs, the next run notices and writes them again, and only then.
+TEST_P(BatchesOnBothStores, MunicipalRowsChangedByAnotherProgramAreWrittenAgain)
+{
+    const std::vector<std::int64_t> ids = addDatasets(2);
+    SqlMasterData master(store().master());
+    BatchCalculation batch(store().user(), master);
+    std::map<std::int64_t, int> written;
+    BatchCalculation::Listener listener;
+    listener.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
+        for (const BatchCalculation::Stored &dataset : stored)
+            written[dataset.id] = dataset.counts.gBvBWritten;
+    };
+    ASSERT_TRUE(batch.run(ids, listener).failed.empty());
+    EXPECT_EQ(written[ids[0]], 400);
+    EXPECT_EQ(written[ids[1]], 0) << "the rows the first dataset wrote are the same";
+    const QString gemeinde = QStringLiteral("SELECT \"Alter\", \"Jahr\", \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = 1 ORDER BY rowid");
+    const auto storedRows = [&] {
+        QStringList rows;
+        QSqlQuery query = store().user().exec(gemeinde);
+        while (SqlDatabase::next(query))
+            rows << QStringLiteral("%1 %2 %3").arg(query.value(0).toString(), query.value(1).toString(),
+                                                  QString::number(std::bit_cast<quint64>(query.value(2).toDouble()), 16));
+        return rows;
+    };
+    const QStringList expected = storedRows();
+
+    const struct
+    {
+        const char *name;
+        const char *sql; // what the other program does to the municipality's rows
+    } changes[] = {
+        {"nothing", nullptr},
+        {"one value off by its last bit",
+         "UPDATE \"gBvB\" SET \"Bewohner\" = \"Bewohner\" * (1 + 2.3e-16) WHERE \"PG\" = 1 AND \"Alter\" = 10 AND \"Jahr\" = 3"},
+        {"two rows' values exchanged",
+         "UPDATE \"gBvB\" SET \"Bewohner\" = CASE \"Jahr\" WHEN 1 THEN (SELECT \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = 1 "
+         "AND \"Alter\" = 5 AND \"Jahr\" = 2) ELSE (SELECT \"Bewohner\" FROM \"gBvB\" WHERE \"PG\" = 1 AND \"Alter\" = 5 "
+         "AND \"Jahr\" = 1) END WHERE \"PG\" = 1 AND \"Alter\" = 5 AND \"Jahr\" IN (1, 2)"},
+        {"a row more", "INSERT INTO \"gBvB\" (\"PG\", \"Alter\", \"Jahr\", \"Bewohner\") VALUES (1, 200, 1, 5)"},
+        {"a row less", "DELETE FROM \"gBvB\" WHERE \"PG\" = 1 AND \"Alter\" = 95 AND \"Jahr\" = 20"},
+        {"a value NULL", "UPDATE \"gBvB\" SET \"Bewohner\" = NULL WHERE \"PG\" = 1 AND \"Alter\" = 0 AND \"Jahr\" = 1"},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        if (change.sql != nullptr) {
+            const std::unique_ptr<SqlDatabase> other = otherConnection(SqlDatabase::Mode::ReadWrite);
+            other->exec(QString::fromUtf8(change.sql));
+            ASSERT_NE(storedRows(), expected);
+        }
+        written.clear();
+        ASSERT_TRUE(batch.run({ids[1]}, listener).failed.empty());
+        EXPECT_EQ(written[ids[1]], change.sql != nullptr ? 400 : 0);
+        EXPECT_EQ(storedRows(), expected);
+    }
+}
+
+// A failure that concerns every following write stops the run: nothing half written stays, and
+// exactly the datasets reported as stored have results. In a file: a full disk (SQLite reports the
+// same error when a file reaches its page limit). On a server: the connection breaks halfway.
+TEST_P(BatchesOnBothStores, StoreFailureStopsTheRun)
 {
     const std::vector<std::int64_t> ids = addDatasets(4);
     ASSERT_TRUE(run({ids[0]}).failed.empty());
     const qint64 before = resultRows(ids[0]);
-    const qint64 pages = count(QStringLiteral("PRAGMA page_count"));
-    store().user().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 5));
+
+    std::function<void()> breakDuringTheRun;
+    std::unique_ptr<SqlDatabase> other = otherConnection(SqlDatabase::Mode::ReadWrite);
+    if (onServer()) {
+        // The server ends the program's session once the second dataset is written, before its
+        // batch is committed.
+        const qlonglong session = store().user().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        breakDuringTheRun = [&, session] {
+            other->exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {session});
+        };
+    } else {
+        const qint64 pages = count(QStringLiteral("PRAGMA page_count"));
+        store().user().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 5));
+    }
 
     std::vector<std::int64_t> reported;
     BatchCalculation::Listener listener;
@@ -111,25 +214,37 @@ TEST_F(Batches, FullDiskStopsTheRun)
         for (const BatchCalculation::Stored &dataset : stored)
             reported.push_back(dataset.id);
     };
+    listener.progress = [&](int done, int) {
+        if (done == 2 && breakDuringTheRun)
+            breakDuringTheRun();
+    };
     const BatchCalculation::Outcome outcome = run(ids, listener);
     EXPECT_EQ(outcome.stop, BatchCalculation::Stop::Storage);
-    EXPECT_NE(outcome.stopMessage.find("Datenträger ist voll"), std::string::npos) << outcome.stopMessage;
-    EXPECT_NE(outcome.stopMessage.find("ZUVA_User.db"), std::string::npos) << outcome.stopMessage;
+    const char *expected = onServer() ? "Verbindung zum Datenbankserver" : "Datenträger ist voll";
+    EXPECT_NE(outcome.stopMessage.find(expected), std::string::npos) << outcome.stopMessage;
+    EXPECT_NE(outcome.stopMessage.find(onServer() ? "Datenbank" : "ZUVA_User.db"), std::string::npos) << outcome.stopMessage;
     EXPECT_EQ(outcome.stored, reported);
     EXPECT_FALSE(store().user().inTransaction());
     for (const std::int64_t id : ids) {
         const bool stored = std::find(reported.begin(), reported.end(), id) != reported.end();
         if (stored)
-            EXPECT_EQ(resultRows(id), before) << id;
+            EXPECT_EQ(resultRows(*other, id), before) << id;
         else
-            EXPECT_EQ(resultRows(id), id == ids[0] ? before : 0) << id;
+            EXPECT_EQ(resultRows(*other, id), id == ids[0] ? before : 0) << id;
+    }
+    if (onServer()) {
+        // Nothing of the broken run is left on the server: the municipality's rows are those of
+        // the first run.
+        EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM \"gBvB\"")).toLongLong(), 400);
+        return;
     }
     EXPECT_EQ(store().user().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-
     SqlMasterData master(store().master());
     EXPECT_THROW(CalculationService::calculate(store().user(), master, ids[3]), StorageError);
     EXPECT_EQ(resultRows(ids[3]), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BatchesOnBothStores, bothBackends(), backendName);
 
 // The window's "Berechnen": while another program writes, it waits with a callback instead of
 // failing, and after the limit it throws DatabaseBusyError naming the file.
