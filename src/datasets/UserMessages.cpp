@@ -23,13 +23,13 @@ bool askWithBox(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Ok;
 }
 
-bool askYesNoWithBox(QWidget *parent, const QString &text)
+bool askYesNoWithBox(QWidget *parent, const QString &text, bool yesIsDefault)
 {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -52,12 +52,12 @@ bool UserMessages::confirm(QWidget *parent, const QString &text)
     return g_question(parent, text);
 }
 
-bool UserMessages::askYesNo(QWidget *parent, const QString &text)
+bool UserMessages::askYesNo(QWidget *parent, const QString &text, bool yesIsDefault)
 {
     // The boxes differ only in their buttons; a handler installed in their place answers both.
     if (g_question != &askWithBox)
         return g_question(parent, text);
-    return askYesNoWithBox(parent, text);
+    return askYesNoWithBox(parent, text, yesIsDefault);
 }
 
 void UserMessages::error(QWidget *parent, const QString &text)

@@ -18,9 +18,10 @@ public:
     // Asks with the buttons "OK" and "Abbrechen"; true for OK. "Abbrechen" is the default
     // button, so a stray Enter does not confirm a deletion.
     static bool confirm(QWidget *parent, const QString &text);
-    // Asks with the buttons "Ja" and "Nein" ("Ja" is the default); true for "Ja". Goes through
+    // Asks with the buttons "Ja" and "Nein" ("Ja" is the default unless `yesIsDefault` is false:
+    // where "Ja" drops what the user typed, a stray Enter must not); true for "Ja". Goes through
     // the same question handler as confirm(), so a replaced handler answers both.
-    static bool askYesNo(QWidget *parent, const QString &text);
+    static bool askYesNo(QWidget *parent, const QString &text, bool yesIsDefault = true);
     // Reports a failure or a refusal with its text.
     static void error(QWidget *parent, const QString &text);
 

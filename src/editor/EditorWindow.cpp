@@ -536,7 +536,7 @@ void EditorWindow::offerReload(const DatasetChangedError &changed)
     const QString question = QString::fromStdString(changed.what())
                              + QStringLiteral("\n\nDen Datensatz neu laden? Was hier eingegeben wurde, geht dabei "
                                               "verloren. Mit „Nein“ bleibt es ungespeichert im Fenster.");
-    if (!UserMessages::askYesNo(this, question))
+    if (!UserMessages::askYesNo(this, question, false))
         return;
     // A dataset deleted meanwhile is reported; the window then shows no values.
     m_record->cancel();

@@ -1,12 +1,14 @@
 #include "DatasetVersion.h"
 #include "EditorWindow.h"
 #include "MessageRecorder.h"
+#include "ModalDriver.h"
 #include "NumberFormats.h"
 #include "SqlDatabase.h"
 #include "Typing.h"
 #include "WindowTestStore.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -27,6 +29,7 @@ private slots:
 
     void saveOverAnotherUsersChangeAsksToReload_data();
     void saveOverAnotherUsersChangeAsksToReload();
+    void enterOnTheReloadQuestionKeepsTheTypedValues();
 
 private:
     QLineEdit *input(const QString &name) const;
@@ -131,6 +134,38 @@ void TestEditorConflict::saveOverAnotherUsersChangeAsksToReload()
     QVERIFY(!m_editor->isVisible());
     QCOMPARE(closed.count(), 1);
     QCOMPARE(m_messages->questions().size(), 1);
+    QCOMPARE(m_db->column(m_graz, QStringLiteral("Beschreibung")).toString(), QStringLiteral("von dort"));
+}
+
+void TestEditorConflict::enterOnTheReloadQuestionKeepsTheTypedValues()
+{
+    m_editor->setValID(m_graz);
+    m_editor->show();
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    typeInto(input(QStringLiteral("Beschreibung")), QStringLiteral("von hier"));
+    {
+        SqlDatabase other(m_db->user().filePath(), SqlDatabase::Mode::ReadWrite);
+        DatasetRecord record(other);
+        QVERIFY(record.load(m_graz));
+        record.setValue(QStringLiteral("Beschreibung"), QStringLiteral("von dort"));
+        record.post();
+    }
+
+    // The real question box: reloading drops what was typed, so Enter must mean "Nein".
+    const UserMessages::QuestionHandler recorder = UserMessages::setQuestionHandler(nullptr);
+    QString defaultButton;
+    onNextModal([&defaultButton](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal); box != nullptr && box->defaultButton() != nullptr)
+            defaultButton = box->defaultButton()->text();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QTest::mouseClick(button(QStringLiteral("Speichern und Schließen")), Qt::LeftButton);
+    UserMessages::setQuestionHandler(recorder);
+
+    QCOMPARE(defaultButton, QStringLiteral("Nein"));
+    QCOMPARE(input(QStringLiteral("Beschreibung"))->text(), QStringLiteral("von hier"));
+    QCOMPARE(m_editor->record().state(), DatasetRecord::State::Edit);
     QCOMPARE(m_db->column(m_graz, QStringLiteral("Beschreibung")).toString(), QStringLiteral("von dort"));
 }
 
