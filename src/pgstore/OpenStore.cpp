@@ -56,6 +56,13 @@ ZuvaStore openStore(const QString &masterFolder, const QString &userFolder, cons
                                            "Anmeldung darf sie nicht anlegen.")
                                 .arg(description)
                                 .toStdString());
+        else if (!PgSchema::pending(connection).isEmpty())
+            // The windows read the columns of this version; tables of an older one cannot be shown.
+            throw ZuvaError(QStringLiteral("Die Tabellen auf dem Datenbankserver (%1) stammen von einer älteren "
+                                           "Programmversion, und diese Anmeldung darf sie nicht aktualisieren. Bitte "
+                                           "das Programm einmal mit einer Anmeldung starten, die Daten ändern darf.")
+                                .arg(description)
+                                .toStdString());
     } catch (const ServerBusyError &) {
         throw DatabaseBusyError::onServer(description, lockWait.limit, true);
     }

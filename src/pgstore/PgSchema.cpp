@@ -105,6 +105,14 @@ QString postgresQuoting(const QString &sqliteSql)
     return sql;
 }
 
+QStringList PgSchema::pending(PgConnection &connection)
+{
+    QStringList lines;
+    for (const Change &change : missingParts(connection))
+        lines << change.description;
+    return lines;
+}
+
 QStringList PgSchema::ensure(PgConnection &connection)
 {
     if (missingParts(connection).empty())

@@ -33,6 +33,8 @@ class PgSchema
 public:
     // Returns a German line for every change made (empty when the database was up to date).
     static QStringList ensure(PgConnection &connection);
+    // What ensure() would change, without changing anything.
+    static QStringList pending(PgConnection &connection);
 };
 
 } // namespace zuva

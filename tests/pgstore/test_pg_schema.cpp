@@ -1,3 +1,4 @@
+#include "OpenStore.h"
 #include "PgConnection.h"
 #include "PgSchema.h"
 #include "PgTestDatabase.h"
@@ -5,6 +6,8 @@
 #include "UserSchema.h"
 #include "UserTables.h"
 
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,6 +141,53 @@ TEST_F(PgSchemaTest, ServerMessagesReachTheCaller)
     } catch (const ZuvaError &error) {
         EXPECT_NE(std::string(error.what()).find("gibtsnicht"), std::string::npos) << error.what();
     }
+}
+
+TEST_F(PgSchemaTest, OlderTablesAreUpgradedByALoginThatMayWriteOnly)
+{
+    PgSchema::ensure(connection());
+    connection().exec(QStringLiteral("ALTER TABLE \"ZUVA\" DROP COLUMN \"Geändert\""));
+    EXPECT_EQ(PgSchema::pending(connection()), QStringList{QStringLiteral("Spalte ZUVA.Geändert ergänzt")});
+
+    // A role of its own that may only read this database's tables.
+    const QString role = QStringLiteral("zuva_leser_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    PgConnection admin(*PgTestDatabase::server(), std::chrono::seconds(30));
+    // A role name cannot be a bound value; this one is made here of letters and digits only.
+    admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    connection().exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    const auto dropRole = qScopeGuard([&] {
+        try {
+            connection().exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+            admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        } catch (const std::exception &) {
+            // The throwaway cluster goes with its roles at the end of the run.
+        }
+    });
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    { SqlDatabase master(folder.filePath(QStringLiteral("ZUVA_Master.db")), SqlDatabase::Mode::ReadWrite); }
+    LockWait wait;
+    wait.limit = std::chrono::seconds(30);
+    const ServerSetting reader{m_database->connection() + QStringLiteral(" user=") + role, QStringLiteral("--db")};
+    const ServerSetting owner{m_database->connection(), QStringLiteral("--db")};
+
+    // The windows read the columns of this version: the reader is told why it cannot start.
+    try {
+        openStore(folder.path(), folder.path(), reader, wait, ZuvaStore::UserAccess::ReadWrite);
+        FAIL() << "no error";
+    } catch (const ZuvaError &error) {
+        EXPECT_NE(std::string(error.what()).find("älteren Programmversion"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(PgSchema::pending(connection()).isEmpty()) << "the reader changed nothing";
+
+    const ZuvaStore upgraded = openStore(folder.path(), folder.path(), owner, wait, ZuvaStore::UserAccess::ReadWrite);
+    EXPECT_EQ(upgraded.upgradeChanges(), QStringList{QStringLiteral("Spalte ZUVA.Geändert ergänzt")});
+    EXPECT_FALSE(upgraded.userReadOnly());
+    connection().exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    const ZuvaStore reading = openStore(folder.path(), folder.path(), reader, wait, ZuvaStore::UserAccess::ReadWrite);
+    EXPECT_TRUE(reading.userReadOnly());
+    EXPECT_TRUE(reading.upgradeChanges().isEmpty());
 }
 
 } // namespace
