@@ -32,6 +32,8 @@ private slots:
     void enterOnTheReloadQuestionKeepsTheTypedValues();
 
 private:
+    // Saves "von dort" as the description from a connection of its own; returns the time saved.
+    QString saveFromAnotherProgram() const;
     QLineEdit *input(const QString &name) const;
     QPushButton *button(const QString &name) const;
 
@@ -59,6 +61,17 @@ void TestEditorConflict::cleanup()
     m_editor.reset();
     m_messages.reset();
     m_db.reset();
+}
+
+QString TestEditorConflict::saveFromAnotherProgram() const
+{
+    SqlDatabase other(m_db->user().filePath(), SqlDatabase::Mode::ReadWrite);
+    DatasetRecord record(other);
+    if (!record.load(m_graz))
+        qFatal("Datensatz %lld fehlt", m_graz);
+    record.setValue(QStringLiteral("Beschreibung"), QStringLiteral("von dort"));
+    record.post();
+    return record.value(QStringLiteral("Geändert")).toString();
 }
 
 QLineEdit *TestEditorConflict::input(const QString &name) const
@@ -97,15 +110,7 @@ void TestEditorConflict::saveOverAnotherUsersChangeAsksToReload()
     typeInto(input(QStringLiteral("Beschreibung")), QStringLiteral("von hier"));
 
     // Another program on the same file saves the dataset meanwhile.
-    QString savedThere;
-    {
-        SqlDatabase other(m_db->user().filePath(), SqlDatabase::Mode::ReadWrite);
-        DatasetRecord record(other);
-        QVERIFY(record.load(m_graz));
-        record.setValue(QStringLiteral("Beschreibung"), QStringLiteral("von dort"));
-        record.post();
-        savedThere = record.value(QStringLiteral("Geändert")).toString();
-    }
+    const QString savedThere = saveFromAnotherProgram();
 
     m_messages->setAnswer(reload);
     QTest::mouseClick(button(QStringLiteral("Speichern und Schließen")), Qt::LeftButton);
@@ -144,13 +149,7 @@ void TestEditorConflict::enterOnTheReloadQuestionKeepsTheTypedValues()
     m_editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
     typeInto(input(QStringLiteral("Beschreibung")), QStringLiteral("von hier"));
-    {
-        SqlDatabase other(m_db->user().filePath(), SqlDatabase::Mode::ReadWrite);
-        DatasetRecord record(other);
-        QVERIFY(record.load(m_graz));
-        record.setValue(QStringLiteral("Beschreibung"), QStringLiteral("von dort"));
-        record.post();
-    }
+    saveFromAnotherProgram();
 
     // The real question box: reloading drops what was typed, so Enter must mean "Nein".
     const UserMessages::QuestionHandler recorder = UserMessages::setQuestionHandler(nullptr);
