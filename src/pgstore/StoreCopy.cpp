@@ -387,12 +387,16 @@ std::vector<CopiedTable> copyStore(CopyEndpoint &from, CopyEndpoint &to, bool re
         targetRows.push_back(to.count(table));
         anyRows += targetRows.back();
     }
-    if (anyRows > 0 && !replace)
+    if (anyRows > 0 && !replace) {
+        const qint64 datasets = targetRows.front();
+        const QString held = datasets == 1 ? QStringLiteral("1 Datensatz")
+                                           : QStringLiteral("%1 Datensätze").arg(QString::number(datasets));
         throw TargetNotEmptyError(
-            QStringLiteral("Das Ziel %1 enthält bereits Daten (%2 Datensätze, %3 Zeilen insgesamt); es wurde nichts "
+            QStringLiteral("Das Ziel %1 enthält bereits Daten (%2, %3 Zeilen insgesamt); es wurde nichts "
                            "kopiert. Mit --replace werden sie durch die Daten der Quelle ersetzt.")
-                .arg(to.description(), QString::number(targetRows.front()), QString::number(anyRows))
+                .arg(to.description(), held, QString::number(anyRows))
                 .toStdString());
+    }
     if (anyRows > 0) {
         for (const TableLayout &table : tables)
             to.clear(table);

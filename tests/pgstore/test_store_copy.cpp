@@ -204,6 +204,38 @@ TEST_F(StoreCopyTest, FilledTargetIsRefusedUnlessReplaced)
               QByteArray("0"));
 }
 
+// The refusal says how many datasets the target holds, in words that fit the number.
+TEST(StoreCopyRefusal, CountsTheTargetsDatasets)
+{
+    struct Case
+    {
+        int datasets;
+        const char *expected;
+    };
+    const Case cases[] = {{1, "(1 Datensatz, "}, {2, "(2 Datensätze, "}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.datasets);
+        TestStore source(Kind::File);
+        {
+            SqlDatabase db(source.userFile(), SqlDatabase::Mode::ReadWrite);
+            fill(db);
+        }
+        TestStore target(Kind::File);
+        {
+            SqlDatabase db(target.userFile(), SqlDatabase::Mode::ReadWrite);
+            UserSchema::ensure(db);
+            for (int i = 0; i < c.datasets; ++i)
+                db.exec(QStringLiteral("INSERT INTO \"ZUVA\" (\"PG_Name\") VALUES (?)"), {QStringLiteral("Ziel")});
+        }
+        try {
+            copy(source.location(), target.location());
+            ADD_FAILURE() << "no refusal";
+        } catch (const TargetNotEmptyError &error) {
+            EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+        }
+    }
+}
+
 // A value the server cannot take (text in a number column, which SQLite keeps) stops the copy
 // with the server's message, and the target keeps what it held: one transaction.
 TEST_F(StoreCopyTest, FailureLeavesTheTargetAsItWas)
