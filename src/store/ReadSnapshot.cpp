@@ -15,8 +15,13 @@ ReadSnapshot::ReadSnapshot(SqlDatabase &db) : m_db(db)
 
 ReadSnapshot::~ReadSnapshot()
 {
-    if (!m_open || !m_db.inTransaction())
+    if (!m_open)
         return;
+    if (!m_db.inTransaction()) {
+        // Ended already (a broken server connection): the store learns that it is over.
+        m_db.execQuietly("ROLLBACK");
+        return;
+    }
     // Ending a read transaction changes nothing; a failure here only means SQLite ended it already.
     try {
         m_db.execDirect("COMMIT");

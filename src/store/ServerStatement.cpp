@@ -63,18 +63,26 @@ QString ServerStatement::serverPlaceholders(const QString &sql, int &parameterCo
 ServerStatement::ServerStatement(SqlDatabase &db, const QString &sql)
     : m_db(db), m_sql(sql), m_name(nextStatementName())
 {
-    const QByteArray text = serverPlaceholders(sql, m_parameterCount).toUtf8();
+    m_serverText = serverPlaceholders(sql, m_parameterCount).toUtf8();
     m_values.resize(static_cast<std::size_t>(m_parameterCount));
-    PGresult *prepared = PQprepare(m_db.serverHandle(), m_name.constData(), text.constData(), m_parameterCount, nullptr);
+    m_db.reconnectIfLost();
+    prepareOnServer();
+}
+
+void ServerStatement::prepareOnServer()
+{
+    PGresult *prepared =
+        PQprepare(m_db.serverHandle(), m_name.constData(), m_serverText.constData(), m_parameterCount, nullptr);
     if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
         const char *state = PQresultErrorField(prepared, PG_DIAG_SQLSTATE);
         const QString sqlState = state != nullptr ? QString::fromLatin1(state) : QString();
         const QString message = QString::fromUtf8(PQerrorMessage(m_db.serverHandle())).trimmed();
         PQclear(prepared);
-        m_name.clear();
-        m_db.failOnServer(sqlState, message, sql);
+        m_generation = -1;
+        m_db.failOnServer(sqlState, message, m_sql);
     }
     PQclear(prepared);
+    m_generation = m_db.serverGeneration();
 }
 
 ServerStatement::~ServerStatement()
@@ -82,7 +90,8 @@ ServerStatement::~ServerStatement()
     PQclear(m_result);
     // A prepared statement lives as long as the session; one left in an aborted transaction is
     // freed with the session.
-    if (!m_name.isEmpty() && serverConnected(m_db.serverHandle()) && !serverInTransaction(m_db.serverHandle()))
+    if (m_generation == m_db.serverGeneration() && serverConnected(m_db.serverHandle())
+        && !serverInTransaction(m_db.serverHandle()))
         serverExecQuietly(m_db.serverHandle(), QByteArray("DEALLOCATE " + m_name).constData());
 }
 
@@ -118,6 +127,10 @@ void ServerStatement::bindNull(int position)
 bool ServerStatement::next()
 {
     if (m_result == nullptr) {
+        // A connection opened again since (after the server ended the old one) knows no statement.
+        m_db.reconnectIfLost();
+        if (m_generation != m_db.serverGeneration())
+            prepareOnServer();
         std::vector<const char *> values;
         values.reserve(m_values.size());
         for (const auto &value : m_values)

@@ -51,11 +51,15 @@ public:
 
 private:
     std::optional<std::string> &parameter(int position);
+    // Prepares the statement on the connection as it is now.
+    void prepareOnServer();
 
     SqlDatabase &m_db;
     QString m_sql;
     QByteArray m_name;
     int m_parameterCount = 0;
+    int m_generation = -1; // the connection it is prepared on, see SqlDatabase::serverGeneration()
+    QByteArray m_serverText;
     std::vector<std::optional<std::string>> m_values;
     pg_result *m_result = nullptr;
     int m_row = -1;

@@ -72,6 +72,14 @@ QString databaseText(const QSqlQuery &query)
     return text.isEmpty() ? query.lastError().text() : text;
 }
 
+// Whether the statement ends the transaction (ROLLBACK TO a savepoint does not).
+bool endsTransaction(const char *sql)
+{
+    const QByteArray text = QByteArray(sql).trimmed().toUpper();
+    return text.startsWith("COMMIT") || text.startsWith("END")
+           || (text.startsWith("ROLLBACK") && !text.startsWith("ROLLBACK TO"));
+}
+
 // Whether the server can prepare the statement: PREPARE takes queries and row changes only.
 bool preparableOnServer(const QString &sql)
 {
@@ -323,20 +331,34 @@ bool SqlDatabase::inTransaction() const
 
 void SqlDatabase::beginWrite()
 {
-    execDirect(isServer() ? "BEGIN" : "BEGIN IMMEDIATE");
+    if (!isServer()) {
+        execDirect("BEGIN IMMEDIATE");
+        return;
+    }
+    reconnectIfLost();
+    execDirect("BEGIN");
+    m_serverTransaction = true;
 }
 
 void SqlDatabase::beginRead()
 {
-    // On the server a snapshot needs REPEATABLE READ; READ ONLY lets a login that may only read in.
-    execDirect(isServer() ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN DEFERRED");
+    if (!isServer()) {
+        execDirect("BEGIN DEFERRED");
+        return;
+    }
+    reconnectIfLost();
+    // A snapshot needs REPEATABLE READ; READ ONLY lets a login that may only read in.
+    execDirect("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    m_serverTransaction = true;
 }
 
 void SqlDatabase::execQuietly(const char *sql) noexcept
 {
-    if (isServer())
+    if (isServer()) {
+        if (endsTransaction(sql))
+            m_serverTransaction = false;
         serverExecQuietly(m_server, sql);
-    else if (m_handle != nullptr)
+    } else if (m_handle != nullptr)
         sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr);
 }
 
@@ -391,7 +413,17 @@ void SqlDatabase::fail(int code, const QString &text, const QString &sql) const
 void SqlDatabase::execDirect(const char *sql)
 {
     if (isServer()) {
-        serverExecDirect(sql);
+        // A COMMIT that fails ends the transaction as well: the server has rolled it back.
+        const bool ending = endsTransaction(sql);
+        try {
+            serverExecDirect(sql);
+        } catch (...) {
+            if (ending)
+                m_serverTransaction = false;
+            throw;
+        }
+        if (ending)
+            m_serverTransaction = false;
         return;
     }
     const int code = retryWhileBusy([&] { return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr); });
@@ -401,6 +433,8 @@ void SqlDatabase::execDirect(const char *sql)
 
 QSqlQuery SqlDatabase::prepare(const QString &sql)
 {
+    if (isServer())
+        reconnectIfLost();
     QSqlQuery query(m_db);
     if (isServer()) {
         // The server's driver fetches the whole result at once; a forward-only query would hold the
@@ -422,6 +456,7 @@ QSqlQuery SqlDatabase::exec(const QString &sql, std::initializer_list<QVariant> 
     if (isServer() && values.size() == 0 && !preparableOnServer(sql)) {
         // The server prepares only queries and row changes; a statement that changes the structure
         // (CREATE, ALTER, DROP) or the session runs as it is; it has no values to bind.
+        reconnectIfLost();
         QSqlQuery query(m_db);
         if (!query.exec(sql))
             failServerQuery(query, sql);

@@ -85,8 +85,15 @@ public:
     // The SQLite connection itself, for the few places where the cost per row decides (nullptr
     // on a server).
     sqlite3 *handle() const { return m_handle; }
-    // The server connection itself (nullptr for a file).
+    // The server connection itself (nullptr for a file). It changes when a lost connection is
+    // opened again; serverGeneration() counts those reopenings.
     pg_conn *serverHandle() const { return m_server; }
+    int serverGeneration() const { return m_serverGeneration; }
+    // A connection the server ended (a restart, a network failure) is opened again before the next
+    // statement, unless the program still counts on a transaction of the lost one: that statement
+    // then fails as lost, so that nothing of a transaction is ever half applied. Throws
+    // StorageError ConnectionLost while the server stays unreachable. Nothing to do for a file.
+    void reconnectIfLost();
     // Whether a transaction is open (SQLite may roll one back by itself after a full disk, a
     // server after a failed statement).
     bool inTransaction() const;
@@ -120,6 +127,7 @@ private:
     SqlDatabase(ServerTag, const QString &description, Mode mode, const LockWait &lockWait);
     void openServer(const QString &connection);
     void applyServerLockWait();
+    void setUpServerSession();
     void serverExecDirect(const char *sql);
     [[noreturn]] void failServerQuery(const QSqlQuery &query, const QString &sql) const;
     void open(const LockWait &lockWait);
@@ -132,6 +140,9 @@ private:
     Mode m_mode;
     Backend m_backend = Backend::Sqlite;
     pg_conn *m_server = nullptr;
+    int m_serverGeneration = 0;
+    // A transaction that the program opened on the server and has not ended yet.
+    bool m_serverTransaction = false;
     QString m_connectionName;
     QSqlDatabase m_db;
     sqlite3 *m_handle = nullptr;

@@ -153,15 +153,46 @@ void SqlDatabase::openServer(const QString &connection)
     m_server = *static_cast<PGconn *const *>(handle.constData());
     m_db.driver()->setProperty("zuvaSqlDatabase", QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     try {
-        // Doubles travel as text: every digit they need to read back to the same bits.
-        execDirect("SET extra_float_digits = 3");
-        if (m_mode == Mode::ReadOnly)
-            execDirect("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
-        applyServerLockWait();
+        setUpServerSession();
     } catch (...) {
         closeConnection();
         throw;
     }
+}
+
+void SqlDatabase::setUpServerSession()
+{
+    // Doubles travel as text: every digit they need to read back to the same bits.
+    execDirect("SET extra_float_digits = 3");
+    if (m_mode == Mode::ReadOnly)
+        execDirect("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    applyServerLockWait();
+}
+
+void SqlDatabase::reconnectIfLost()
+{
+    if (!isServer() || m_serverTransaction)
+        return;
+    // Reads what the server sent meanwhile without waiting: a connection it closed (a restart,
+    // an administrator) shows as broken now rather than at the statement about to run.
+    // (A server's goodbye message and the closing of the socket may take one read each.)
+    for (int read = 0; read < 2 && m_server != nullptr && PQstatus(m_server) == CONNECTION_OK; ++read)
+        PQconsumeInput(m_server);
+    if (m_db.isOpen() && serverConnected(m_server))
+        return;
+    // Qt's driver keeps the settings of the connection (server, database, login, options).
+    m_db.close();
+    m_server = nullptr;
+    if (!m_db.open())
+        throw StorageError(StorageError::Kind::ConnectionLost, m_filePath);
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || *static_cast<PGconn *const *>(handle.constData()) == nullptr) {
+        m_db.close();
+        throw StorageError(StorageError::Kind::ConnectionLost, m_filePath);
+    }
+    m_server = *static_cast<PGconn *const *>(handle.constData());
+    ++m_serverGeneration;
+    setUpServerSession();
 }
 
 void SqlDatabase::applyServerLockWait()

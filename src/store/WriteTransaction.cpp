@@ -18,7 +18,9 @@ WriteTransaction::~WriteTransaction()
     // SQLite rolls a transaction back by itself after some failures (a full disk); then there is
     // nothing left to undo. A destructor must not throw; a failing rollback leaves nothing of the
     // operation either, since SQLite discards an uncommitted transaction when the connection closes.
-    if (m_open && m_db.inTransaction())
+    // On a server whose connection broke the transaction is gone as well; the store still learns
+    // that the program no longer counts on it.
+    if (m_open)
         m_db.execQuietly("ROLLBACK");
 }
 

@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Speicher, TwoPrograms, ::testing::Values(Backend::Sqlit
 
 // The server ends the connection while a run writes (as on a shutdown): what was reported stored is
 // there, the open batch is not, the message is the one for a lost connection, and the program goes
-// on (its next statement fails the same way).
+// on: its next statement opens the connection again, and the open datasets calculate.
 TEST_F(OnServer, LostConnectionStopsTheRunAndKeepsWhatWasReported)
 {
     const qint64 reported = addDataset(Althofen, QStringLiteral("gemeldet"));
@@ -390,12 +390,8 @@ TEST_F(OnServer, LostConnectionStopsTheRunAndKeepsWhatWasReported)
     EXPECT_EQ(outcome.stopMessage, StorageError(StorageError::Kind::ConnectionLost, user().filePath()).what());
     EXPECT_TRUE(outcome.stored.empty());
     EXPECT_EQ(told, std::vector<std::int64_t>{reported});
-    try {
-        user().scalar(QStringLiteral("SELECT 1"));
-        ADD_FAILURE() << "Die abgebrochene Verbindung antwortet noch.";
-    } catch (const StorageError &error) {
-        EXPECT_EQ(error.kind(), StorageError::Kind::ConnectionLost);
-    }
+    EXPECT_EQ(user().scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() == backend, false)
+        << "a new session after the old one was ended";
 
     SqlDatabase &seen = second->user();
     EXPECT_EQ(rows(seen, "Auswertung", "ZUVA", reported), ledger);
@@ -407,6 +403,12 @@ TEST_F(OnServer, LostConnectionStopsTheRunAndKeepsWhatWasReported)
         EXPECT_EQ(seen.scalar(QStringLiteral("SELECT \"Bezugsjahr\" FROM \"ZUVA\" WHERE \"ID\" = ?"), {id}).toLongLong(), 0);
     }
     EXPECT_EQ(rows(seen, "gBvB", "PG", Bergdorf), 0);
+
+    // The statements of the run prepared on the old session are prepared anew.
+    listener.progress = nullptr;
+    EXPECT_EQ(batch.run({open1, open2}, listener).stop, BatchCalculation::Stop::None);
+    for (const qint64 id : {open1, open2})
+        EXPECT_EQ(rows(seen, "bWvB", "ZUVA", id), 20) << id;
 }
 
 // Another program's run holds the next dataset of a batch: the batch commits what it has (and

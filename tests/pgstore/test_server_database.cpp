@@ -203,6 +203,20 @@ TEST_F(ServerDatabase, FailuresAreNamedInTheProgramsWords)
         EXPECT_EQ(error.kind(), StorageError::Kind::ConnectionLost) << error.what();
     }
     EXPECT_EQ(admin.scalar(QStringLiteral("SELECT count(*) FROM \"Werte\"")), "0");
+
+    // Once the program has let go of the lost transaction, the next statement runs on a new session,
+    // and a statement prepared on the old one is prepared again.
+    m_db->execQuietly("ROLLBACK");
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM \"Werte\"")).toInt(), 0);
+    EXPECT_NE(m_db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(), pid);
+    SqliteStatement count(*m_db, QStringLiteral("SELECT count(*) FROM \"Werte\""));
+    // Waits until the sessions are gone, as after a restart of the server.
+    admin.exec(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity "
+                              "WHERE pid <> pg_backend_pid() AND datname = current_database()"));
+    // The end is noticed before the next statement runs, so it runs on a new session at once.
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.int64(0), 0);
 }
 
 TEST(ServerConnection, UnreachableServerIsBusyAfterTheWait)
