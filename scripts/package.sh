@@ -84,7 +84,7 @@ fi
 rm -rf "$work/debian"
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the window system plugins, the SQLite
 # driver of Qt Sql, xdg-open for the manual, and the font of printouts and charts.
-depends="$shlibs, qt6-qpa-plugins, libqt6sql6-sqlite, xdg-utils, fonts-dejavu-core"
+depends="$shlibs, qt6-qpa-plugins, libqt6sql6-sqlite, libqt6sql6-psql, xdg-utils, fonts-dejavu-core"
 
 mkdir -p "$root/DEBIAN"
 (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$root/DEBIAN/md5sums"

@@ -34,7 +34,7 @@ deb="$("$source_dir/scripts/package.sh" --build-dir "$build_dir" --no-build --ou
 
 # What the package declares and holds.
 control="$(dpkg-deb -f "$deb" Package Version Depends)"
-for needed in "Package: zuva" "libqt6core6" "libqt6widgets6" "libqt6charts6" "libqt6sql6-sqlite" "qt6-qpa-plugins"; do
+for needed in "Package: zuva" "libqt6core6" "libqt6widgets6" "libqt6charts6" "libqt6sql6-sqlite" "libqt6sql6-psql" "qt6-qpa-plugins"; do
   grep -q -- "$needed" <<<"$control" || fail "Steuerdaten ohne $needed: $control"
 done
 contents="$(dpkg-deb -c "$deb")"
