@@ -83,7 +83,7 @@ if [ -z "$shlibs" ]; then
 fi
 rm -rf "$work/debian"
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the window system plugins, the SQLite
-# driver of Qt Sql, xdg-open for the manual, and the font of printouts and charts.
+# and PostgreSQL drivers of Qt Sql, xdg-open for the manual, and the font of printouts and charts.
 depends="$shlibs, qt6-qpa-plugins, libqt6sql6-sqlite, libqt6sql6-psql, xdg-utils, fonts-dejavu-core"
 
 mkdir -p "$root/DEBIAN"
