@@ -90,12 +90,6 @@ std::optional<Figures> measure(zuva::WindowTestStore &db)
     return figures;
 }
 
-void report(const char *what, const char *store, const std::vector<double> &times, double target)
-{
-    const std::string line = std::string(what) + " (" + store + ")";
-    zuva::bench::report(line.c_str(), times, target);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,15 +118,15 @@ int main(int argc, char *argv[])
         const std::pair<const char *, const std::optional<Figures> *> stores[] = {{"Datei", &file}, {"Server", &server}};
         for (const auto &[store, figures] : stores) {
             if (*figures)
-                report("Liste 1000 Datensätze lesen", store, (*figures)->read, ReadTargetMs);
+                zuva::bench::report("Liste 1000 Datensätze lesen", store, (*figures)->read, ReadTargetMs);
         }
         for (const auto &[store, figures] : stores) {
             if (*figures)
-                report("Liste mit 1000 Datensätzen bis zur Anzeige", store, (*figures)->list, ListTargetMs);
+                zuva::bench::report("Liste mit 1000 Datensätzen bis zur Anzeige", store, (*figures)->list, ListTargetMs);
         }
         for (const auto &[store, figures] : stores) {
             if (*figures)
-                report("Datensatz duplizieren (mit Kinddatensätzen)", store, (*figures)->duplicate, DuplicateTargetMs);
+                zuva::bench::report("Datensatz duplizieren (mit Kinddatensätzen)", store, (*figures)->duplicate, DuplicateTargetMs);
         }
     } catch (const zuva::ZuvaError &error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -81,12 +81,6 @@ Figures measure(zuva::WindowTestStore &db, const std::vector<qint64> &ids)
     return figures;
 }
 
-void report(const char *what, const char *store, const std::vector<double> &times, double target)
-{
-    const std::string line = std::string(what) + " (" + store + ")";
-    zuva::bench::report(line.c_str(), times, target);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -139,15 +133,15 @@ int main(int argc, char *argv[])
                                                                    {"Server", server ? &*server : nullptr}};
         for (const auto &[store, figures] : stores) {
             if (figures != nullptr)
-                report("Editorfenster anlegen (alle Vorgaben, alle Felder)", store, figures->create, CreateTargetMs);
+                zuva::bench::report("Editorfenster anlegen (alle Vorgaben, alle Felder)", store, figures->create, CreateTargetMs);
         }
         for (const auto &[store, figures] : stores) {
             if (figures != nullptr)
-                report("Datensatz im vorhandenen Fenster anzeigen", store, figures->show, ShowTargetMs);
+                zuva::bench::report("Datensatz im vorhandenen Fenster anzeigen", store, figures->show, ShowTargetMs);
         }
         for (const auto &[store, figures] : stores) {
             if (figures != nullptr)
-                report("Editor öffnen: neues Fenster mit Datensatz", store, figures->open, OpenTargetMs);
+                zuva::bench::report("Editor öffnen: neues Fenster mit Datensatz", store, figures->open, OpenTargetMs);
         }
     } catch (const zuva::ZuvaError &error) {
         std::fprintf(stderr, "%s\n", error.what());

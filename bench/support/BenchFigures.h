@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zuva::bench {
@@ -20,6 +22,13 @@ inline void report(const char *what, std::vector<double> times, double target)
     const double middle = times[times.size() / 2];
     std::printf("%-52s median %8.2f ms   max %8.2f ms   target %6.1f ms   %s\n", what, middle, times.back(), target,
                 middle <= target ? "ok" : "ZU LANGSAM");
+}
+
+// The same line for a figure measured on one of the stores ("Datei", "Server").
+inline void report(const char *what, const char *store, std::vector<double> times, double target)
+{
+    const std::string line = std::string(what) + " (" + store + ")";
+    report(line.c_str(), std::move(times), target);
 }
 
 } // namespace zuva::bench
