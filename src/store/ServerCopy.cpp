@@ -20,12 +20,6 @@ struct ResultFree
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
-QString sqlState(const PGresult *result)
-{
-    const char *state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return state != nullptr ? QString::fromLatin1(state) : QString();
-}
-
 } // namespace
 
 ServerCopy::ServerCopy(SqlDatabase &db, const QString &table, const QStringList &columns) : m_db(db)
@@ -102,11 +96,10 @@ void ServerCopy::send()
     pg_conn *connection = m_db.serverHandle();
     const QString sql = QString::fromUtf8(m_sql);
     const auto failed = [&](const PGresult *result) {
-        const QString state = result != nullptr ? sqlState(result) : QString::fromLatin1(ConnectionLostState);
-        const QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        const ServerFailure failure = serverFailure(result, connection);
         m_buffer.clear();
         m_rows = 0;
-        m_db.failOnServer(state, message, sql);
+        m_db.failOnServer(failure.sqlState, failure.message, sql);
     };
 
     Result start(PQexec(connection, m_sql.constData()));

@@ -3,6 +3,7 @@
 #include <QString>
 
 struct pg_conn;
+struct pg_result;
 
 namespace zuva {
 
@@ -16,5 +17,14 @@ void serverExecQuietly(pg_conn *connection, const char *sql) noexcept;
 bool serverConnected(pg_conn *connection);
 // The SQLSTATE that stands for a connection that broke (libpq reports none then).
 inline constexpr const char *ConnectionLostState = "08006";
+
+// What a failed statement left: the SQLSTATE of its result (that of a broken connection when
+// libpq gave no result) and the connection's message. Read before the result is freed.
+struct ServerFailure
+{
+    QString sqlState;
+    QString message;
+};
+ServerFailure serverFailure(const pg_result *result, pg_conn *connection);
 
 } // namespace zuva

@@ -74,12 +74,10 @@ void ServerStatement::prepareOnServer()
     PGresult *prepared =
         PQprepare(m_db.serverHandle(), m_name.constData(), m_serverText.constData(), m_parameterCount, nullptr);
     if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
-        const char *state = PQresultErrorField(prepared, PG_DIAG_SQLSTATE);
-        const QString sqlState = state != nullptr ? QString::fromLatin1(state) : QString();
-        const QString message = QString::fromUtf8(PQerrorMessage(m_db.serverHandle())).trimmed();
+        const ServerFailure failure = serverFailure(prepared, m_db.serverHandle());
         PQclear(prepared);
         m_generation = -1;
-        m_db.failOnServer(sqlState, message, m_sql);
+        m_db.failOnServer(failure.sqlState, failure.message, m_sql);
     }
     PQclear(prepared);
     m_generation = m_db.serverGeneration();
@@ -139,11 +137,9 @@ bool ServerStatement::next()
                                   nullptr, 0);
         const ExecStatusType status = PQresultStatus(m_result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const char *state = PQresultErrorField(m_result, PG_DIAG_SQLSTATE);
-            const QString sqlState = state != nullptr ? QString::fromLatin1(state) : QString();
-            const QString message = QString::fromUtf8(PQerrorMessage(m_db.serverHandle())).trimmed();
+            const ServerFailure failure = serverFailure(m_result, m_db.serverHandle());
             reset();
-            m_db.failOnServer(sqlState, message, m_sql);
+            m_db.failOnServer(failure.sqlState, failure.message, m_sql);
         }
         m_row = -1;
     }

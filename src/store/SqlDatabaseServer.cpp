@@ -50,6 +50,16 @@ bool notPermitted(const QString &state)
     return state == QLatin1String("25006") || state == QLatin1String("42501");
 }
 
+// libpq's connection behind an open connection of Qt's driver, or nullptr. The driver names its type
+// by the struct name.
+PGconn *driverConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
 } // namespace
 
 bool serverInTransaction(pg_conn *connection)
@@ -69,6 +79,13 @@ void serverExecQuietly(pg_conn *connection, const char *sql) noexcept
 bool serverConnected(pg_conn *connection)
 {
     return connection != nullptr && PQstatus(connection) == CONNECTION_OK;
+}
+
+ServerFailure serverFailure(const pg_result *result, pg_conn *connection)
+{
+    const char *state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : ConnectionLostState;
+    return {state != nullptr ? QString::fromLatin1(state) : QString(),
+            QString::fromUtf8(PQerrorMessage(connection)).trimmed()};
 }
 
 std::unique_ptr<SqlDatabase> SqlDatabase::connectServer(const QString &connection, const QString &description,
@@ -143,14 +160,11 @@ void SqlDatabase::openServer(const QString &connection)
                             .arg(m_filePath, reason.isEmpty() ? QStringLiteral("keine Antwort") : reason)
                             .toStdString());
     }
-    const QVariant handle = m_db.driver()->handle();
-    // The driver names libpq's connection type by its struct name.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        || *static_cast<PGconn *const *>(handle.constData()) == nullptr) {
+    m_server = driverConnection(m_db);
+    if (m_server == nullptr) {
         closeConnection();
         throw ZuvaError("Der Datenbanktreiber liefert keine PostgreSQL-Verbindung.");
     }
-    m_server = *static_cast<PGconn *const *>(handle.constData());
     m_db.driver()->setProperty("zuvaSqlDatabase", QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     try {
         setUpServerSession();
@@ -185,12 +199,11 @@ void SqlDatabase::reconnectIfLost()
     m_server = nullptr;
     if (!m_db.open())
         throw StorageError(StorageError::Kind::ConnectionLost, m_filePath);
-    const QVariant handle = m_db.driver()->handle();
-    if (!handle.isValid() || *static_cast<PGconn *const *>(handle.constData()) == nullptr) {
+    m_server = driverConnection(m_db);
+    if (m_server == nullptr) {
         m_db.close();
         throw StorageError(StorageError::Kind::ConnectionLost, m_filePath);
     }
-    m_server = *static_cast<PGconn *const *>(handle.constData());
     ++m_serverGeneration;
     setUpServerSession();
 }
@@ -210,11 +223,9 @@ void SqlDatabase::serverExecDirect(const char *sql)
         PQclear(result);
         return;
     }
-    const char *state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    const QString sqlState = state != nullptr ? QString::fromLatin1(state) : QString();
-    const QString text = QString::fromUtf8(PQerrorMessage(m_server)).trimmed();
+    const ServerFailure failure = serverFailure(result, m_server);
     PQclear(result);
-    failOnServer(sqlState, text, QString::fromUtf8(sql));
+    failOnServer(failure.sqlState, failure.message, QString::fromUtf8(sql));
 }
 
 void SqlDatabase::failServerQuery(const QSqlQuery &query, const QString &sql) const
