@@ -164,6 +164,12 @@ const std::vector<TableLayout> &userTableLayouts()
 {
     // Child rows reach their dataset through ZUVA; deleting a dataset deletes them in the same
     // transaction (explicitly, since databases made by other tools carry no foreign keys).
+    // The settlement of a dataset and its housing units: a figure per year for each of the five
+    // building types.
+    static const std::vector<ColumnDef> perYearAndBuildingType = {{"ZUVA", "INTEGER"}, {"Jahr", "INTEGER"},
+                                                                  {"EFHg", "DOUBLE"},  {"EFHk", "DOUBLE"},
+                                                                  {"RHg", "DOUBLE"},   {"RHk", "DOUBLE"},
+                                                                  {"GWB", "DOUBLE"}};
     static const std::vector<TableLayout> tables = {
         {QStringLiteral("ZUVA"), true, zuvaTableColumns(), true},
         {QStringLiteral("Bebauung"),
@@ -172,13 +178,7 @@ const std::vector<TableLayout> &userTableLayouts()
          false},
         {QStringLiteral("Besiedelung"),
          true,
-         {{"ZUVA", "INTEGER"},
-          {"Jahr", "INTEGER"},
-          {"EFHg", "DOUBLE"},
-          {"EFHk", "DOUBLE"},
-          {"RHg", "DOUBLE"},
-          {"RHk", "DOUBLE"},
-          {"GWB", "DOUBLE"}},
+         perYearAndBuildingType,
          false},
         {QStringLiteral("Sonderausgaben"),
          false,
@@ -209,13 +209,7 @@ const std::vector<TableLayout> &userTableLayouts()
          false},
         {QStringLiteral("bWvB"),
          false,
-         {{"ZUVA", "INTEGER"},
-          {"Jahr", "INTEGER"},
-          {"EFHg", "DOUBLE"},
-          {"EFHk", "DOUBLE"},
-          {"RHg", "DOUBLE"},
-          {"RHk", "DOUBLE"},
-          {"GWB", "DOUBLE"}},
+         perYearAndBuildingType,
          false},
     };
     return tables;
