@@ -56,6 +56,8 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
     // Another run on the server holds the lock of the next dataset (or of its municipality): the
     // batch reads no further, commits, and the next batch waits for that lock holding none.
     bool lockTaken = false;
+    // The rows of a batch's datasets go to a server together at its end (ResultWriter::gather).
+    bool writeEachRun = false;
 
     const auto progress = [&] {
         if (listener.progress)
@@ -120,12 +122,12 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
                 std::optional<RunResult> result = finishCalculation();
                 // The next dataset is read and calculated while this one is written; the last one
                 // of a batch is read in it as well, so a batch ends with nothing calculating.
-                if (Clock::now() - batchStart < BatchDuration)
+                if (Clock::now() - batchStart < BatchDuration && m_writer.gatheredBytes() < MaxGatheredBytes)
                     startNext();
                 if (!result)
                     continue;
                 try {
-                    pending.push_back({id, m_writer.write(*result)});
+                    pending.push_back({id, writeEachRun ? m_writer.write(*result) : m_writer.gather(*result)});
                     progress();
                 } catch (const std::exception &error) {
                     if (stopsTheRun(error))
@@ -142,7 +144,7 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
                         }
                     }
                     batch.reset();
-                    m_writer.forgetStoredMunicipalities();
+                    m_writer.rolledBack();
                     for (auto again = pending.rbegin(); again != pending.rend(); ++again)
                         todo.push_front(again->id);
                     pending.clear();
@@ -151,8 +153,25 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
                 }
             }
             if (batch) {
+                try {
+                    m_writer.flush();
+                } catch (const std::exception &error) {
+                    if (stopsTheRun(error))
+                        throw;
+                    // The server refused rows of one of the batch's datasets, and which one it was
+                    // is not known: the batch goes back to where it began, and from now on each
+                    // dataset's rows are sent with it, so that a failure falls to its dataset alone.
+                    batch.reset();
+                    m_writer.rolledBack();
+                    for (auto again = pending.rbegin(); again != pending.rend(); ++again)
+                        todo.push_front(again->id);
+                    pending.clear();
+                    writeEachRun = true;
+                    continue;
+                }
                 batch->commit();
                 batch.reset();
+                m_writer.committed();
                 for (const Stored &stored : pending)
                     outcome.stored.push_back(stored.id);
                 if (listener.committed)
@@ -173,7 +192,7 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
             }
         }
         batch.reset(); // rolls back what the batch held, if SQLite has not already
-        m_writer.forgetStoredMunicipalities();
+        m_writer.rolledBack();
     }
     return outcome;
 }

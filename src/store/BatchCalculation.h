@@ -6,6 +6,7 @@
 #include "RunLocks.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,11 +36,16 @@ class SqlDatabase;
 // On a server other programs calculate at the same time: a dataset (and its municipality's
 // population) is locked for the batch that writes it (RunLocks). A batch that meets another run's
 // lock commits early, and the next batch waits for the lock, so the batches of two programs never
-// wait for each other in a circle.
+// wait for each other in a circle. The rows of a batch go to the server together before it
+// commits; should the server refuse them, the batch is rolled back and its datasets are written
+// again one by one, so that the failure falls to its own dataset.
 class BatchCalculation
 {
 public:
     static constexpr std::chrono::milliseconds BatchDuration{500};
+    // On a server the rows of a batch wait in memory until its end (ResultWriter::gather); a few
+    // megabytes hold those of some dozens of datasets, enough for the server's cost per COPY not to count.
+    static constexpr std::size_t MaxGatheredBytes = 8u << 20;
 
     struct Stored
     {

@@ -46,12 +46,18 @@ void bindLedgerRow(SqliteBlockInsert &insert, int r, const LedgerRow &row)
     insert.bind(r, 5, row.ausgabe);
 }
 
+// The same number to the last bit: -0 is not 0 (the server's digest compares bits as well).
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 bool sameRows(const std::vector<MunicipalResidentRow> &a, const std::vector<MunicipalResidentRow> &b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].alter != b[i].alter || a[i].jahr != b[i].jahr || a[i].bewohner != b[i].bewohner)
+        if (a[i].alter != b[i].alter || a[i].jahr != b[i].jahr || !sameBits(a[i].bewohner, b[i].bewohner))
             return false;
     return true;
 }
@@ -136,12 +142,17 @@ struct ResultWriter::ServerStatements
                           "SELECT count(*), encode(sha256(string_agg(int8send(\"Alter\") || int8send(\"Jahr\") "
                           "|| float8send(\"Bewohner\"), ''::bytea ORDER BY \"rowid\")), 'hex') FROM \"gBvB\" "
                           "WHERE \"PG\" = ?3")),
+          clearOnly(user, QStringLiteral(
+                              "WITH \"a\" AS (DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?1), "
+                              "\"b\" AS (DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?1), "
+                              "\"w\" AS (DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?1) "
+                              "UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ?2 WHERE \"ID\" = ?1")),
           lockGemeinde(user, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)")),
           deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
-          bewohner(user, QStringLiteral("bBvB"), QStringList{QStringLiteral("ZUVA")} + ageColumns()),
-          gemeinde(user, QStringLiteral("gBvB"), QStringList{QStringLiteral("PG")} + ageColumns()),
-          einheiten(user, QStringLiteral("bWvB"), QStringList{QStringLiteral("ZUVA")} + unitColumns()),
-          ledger(user, QStringLiteral("Auswertung"), QStringList{QStringLiteral("ZUVA")} + ledgerColumns())
+          bewohner(copyOf(user, QStringLiteral("bBvB"), QStringList{QStringLiteral("ZUVA")} + ageColumns())),
+          gemeinde(copyOf(user, QStringLiteral("gBvB"), QStringList{QStringLiteral("PG")} + ageColumns())),
+          einheiten(copyOf(user, QStringLiteral("bWvB"), QStringList{QStringLiteral("ZUVA")} + unitColumns())),
+          ledger(copyOf(user, QStringLiteral("Auswertung"), QStringList{QStringLiteral("ZUVA")} + ledgerColumns()))
     {
     }
 
@@ -152,16 +163,25 @@ struct ResultWriter::ServerStatements
     // for every run. A row with a NULL drops out of the digest but not out of the count. The
     // digest comes in hex: Qt's driver has the session write byte strings in another form.
     SqliteStatement clear;
+    // The same without the digest, for a municipality whose rows the transaction knows already.
+    SqliteStatement clearOnly;
     // Two runs of datasets of one municipality at once would otherwise both delete the rows
     // committed before and both insert theirs: the second one's delete does not see the first
     // one's new rows. Held until the transaction ends; the key's first half says "gBvB", the second
     // is the municipality.
     SqliteStatement lockGemeinde;
     SqliteStatement deleteGemeinde;
+    // The municipality's rows go at once: the next run's digest must see them. The rows of the
+    // result tables wait for those of further runs (gather, flush).
     ServerCopy bewohner;
     ServerCopy gemeinde;
     ServerCopy einheiten;
     ServerCopy ledger;
+
+    static ServerCopy copyOf(SqlDatabase &user, const QString &table, const QStringList &columns)
+    {
+        return ServerCopy(user, table, userColumns(table, columns));
+    }
 };
 
 ResultWriter::ResultWriter(SqlDatabase &user)
@@ -186,11 +206,6 @@ QByteArray ResultWriter::municipalDigest(const std::vector<MunicipalResidentRow>
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-void ResultWriter::forgetStoredMunicipalities()
-{
-    m_storedMunicipalities.clear();
-}
-
 bool ResultWriter::storedMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows)
 {
     SqliteStatement &read = m_file->readGemeinde;
@@ -202,7 +217,7 @@ bool ResultWriter::storedMunicipalRowsEqual(std::int64_t pg, const std::vector<M
             return false;
         const MunicipalResidentRow &row = rows[i++];
         if (read.columnType(0) != SQLITE_INTEGER || read.int64(0) != row.alter || read.columnType(1) != SQLITE_INTEGER
-            || read.int64(1) != row.jahr || read.columnType(2) != SQLITE_FLOAT || read.real(2) != row.bewohner)
+            || read.int64(1) != row.jahr || read.columnType(2) != SQLITE_FLOAT || !sameBits(read.real(2), row.bewohner))
             return false;
     }
     return i == rows.size();
@@ -307,18 +322,71 @@ void ResultWriter::writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &
 
 ResultWriter::Counts ResultWriter::write(const RunResult &result)
 {
-    return m_server ? writeToServer(result) : writeToFile(result);
+    const Counts counts = gather(result);
+    flush();
+    return counts;
 }
 
-ResultWriter::Counts ResultWriter::writeToServer(const RunResult &result)
+ResultWriter::Counts ResultWriter::gather(const RunResult &result)
+{
+    return m_server ? gatherOnServer(result) : writeToFile(result);
+}
+
+void ResultWriter::flush()
+{
+    if (!m_server)
+        return;
+    ServerStatements &server = *m_server;
+    for (ServerCopy *copy : {&server.bewohner, &server.einheiten, &server.ledger})
+        copy->send();
+}
+
+std::size_t ResultWriter::gatheredBytes() const
+{
+    if (!m_server)
+        return 0;
+    const ServerStatements &server = *m_server;
+    return server.bewohner.bytes() + server.einheiten.bytes() + server.ledger.bytes();
+}
+
+void ResultWriter::committed()
+{
+    // On a server what this writer knows of a municipality's rows held while its transaction held
+    // the municipality's lock; in a file it holds until another program changes the file.
+    if (m_server)
+        m_storedMunicipalities.clear();
+}
+
+void ResultWriter::rolledBack()
+{
+    m_storedMunicipalities.clear();
+    if (!m_server)
+        return;
+    ServerStatements &server = *m_server;
+    for (ServerCopy *copy : {&server.bewohner, &server.einheiten, &server.ledger})
+        copy->discard();
+}
+
+ResultWriter::Counts ResultWriter::gatherOnServer(const RunResult &result)
 {
     ServerStatements &server = *m_server;
     Counts counts;
     const std::int64_t zuva = result.zuva;
     const std::int64_t pg = result.pg;
 
+    // The municipality's rows this transaction found stored or wrote itself stay as they are until
+    // it ends: it holds the municipality's lock (RunLocks) from before its first look at them, and
+    // only runs holding that lock write them. So a further dataset of the municipality in the same
+    // transaction needs no digest of them.
     bool municipalityUnchanged = false;
-    {
+    const auto known = m_storedMunicipalities.find(pg);
+    if (known != m_storedMunicipalities.end()) {
+        SqliteStatement &clear = server.clearOnly;
+        clear.bind(1, zuva);
+        clear.bind(2, std::int64_t{result.bezugsjahr});
+        clear.run();
+        municipalityUnchanged = sameRows(known->second, result.gemeinde);
+    } else {
         SqliteStatement &clear = server.clear;
         const SqliteStatement::ResetOnExit reset(clear);
         clear.bind(1, zuva);
@@ -336,7 +404,9 @@ ResultWriter::Counts ResultWriter::writeToServer(const RunResult &result)
         copyMunicipality(pg, result.gemeinde);
         counts.gBvBWritten = counts.gBvB;
     }
+    m_storedMunicipalities[pg] = result.gemeinde;
 
+    const int bewohnerBefore = server.bewohner.rows();
     for (int alter = 0; alter < AreaResidents::Ages; ++alter) {
         const auto &jahre = result.bewohner.bewohner[static_cast<std::size_t>(alter)];
         for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
@@ -347,9 +417,9 @@ ResultWriter::Counts ResultWriter::writeToServer(const RunResult &result)
             server.bewohner.endRow();
         }
     }
-    counts.bBvB = server.bewohner.rows();
-    server.bewohner.send();
+    counts.bBvB = server.bewohner.rows() - bewohnerBefore;
 
+    const int einheitenBefore = server.einheiten.rows();
     for (int jahr = 1; jahr <= AnzahlJahre; ++jahr) {
         server.einheiten.add(zuva);
         server.einheiten.add(std::int64_t{jahr});
@@ -357,9 +427,9 @@ ResultWriter::Counts ResultWriter::writeToServer(const RunResult &result)
             server.einheiten.add(wert);
         server.einheiten.endRow();
     }
-    counts.bWvB = server.einheiten.rows();
-    server.einheiten.send();
+    counts.bWvB = server.einheiten.rows() - einheitenBefore;
 
+    const int ledgerBefore = server.ledger.rows();
     for (const LedgerRow &row : result.ledger) {
         // Own-funds counter-rows only served the interest balances of the run.
         if (row.eigenmittel)
@@ -373,8 +443,7 @@ ResultWriter::Counts ResultWriter::writeToServer(const RunResult &result)
         server.ledger.add(row.ausgabe);
         server.ledger.endRow();
     }
-    counts.auswertung = server.ledger.rows();
-    server.ledger.send();
+    counts.auswertung = server.ledger.rows() - ledgerBefore;
     return counts;
 }
 

@@ -19,7 +19,7 @@ class SqlDatabase;
 // Replaces a dataset's stored results by those of a run: reference year, ledger (without the
 // own-funds counter-rows), residents, housing units and the municipality's population. Runs inside
 // the caller's transaction. Its statements are prepared once, so that one writer serves a run
-// over many datasets. On a server each table's rows of a run go in by one COPY (ServerCopy).
+// over many datasets. On a server each table's rows go in by one COPY (ServerCopy).
 class ResultWriter
 {
 public:
@@ -35,13 +35,28 @@ public:
     explicit ResultWriter(SqlDatabase &user);
     ~ResultWriter();
 
+    // gather() and flush() in one.
     Counts write(const RunResult &result);
 
-    // In a file the writer remembers which municipality rows it stored or found stored, so that the
-    // next dataset of the municipality need not read them back. After a rollback that may have
-    // undone some of them the caller makes it forget; changes by other programs it notices itself.
-    // On a server it remembers nothing: there the stored rows are compared by a digest every time.
-    void forgetStoredMunicipalities();
+    // Replaces the dataset's results; on a server the rows of the result tables are only gathered,
+    // so that one COPY per table carries the rows of many runs (a COPY costs the server a fixed
+    // setup of every row slot it uses, about as much as the rows of a small run themselves).
+    // The counts are those of the run either way.
+    Counts gather(const RunResult &result);
+    // Sends what gather() holds back; before the transaction commits, or before anything else reads
+    // the result tables in it.
+    void flush();
+    // The size of what gather() holds back, in bytes.
+    std::size_t gatheredBytes() const;
+
+    // The writer remembers which municipality rows it stored or found stored, so that the next
+    // dataset of the municipality need not read them back. In a file that holds until another
+    // program changes the file, which the writer notices itself; on a server, where the stored
+    // rows are otherwise compared by a digest, until the transaction ends. The caller says when its
+    // transaction committed or was rolled back (a rollback may have undone some of the rows, and
+    // drops the rows gather() holds back).
+    void committed();
+    void rolledBack();
 
 private:
     // What the server's digest of a municipality's stored rows is when they are exactly `rows`,
@@ -55,7 +70,7 @@ private:
     bool municipalityUnchanged(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
     bool storedMunicipalRowsEqual(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
     Counts writeToFile(const RunResult &result);
-    Counts writeToServer(const RunResult &result);
+    Counts gatherOnServer(const RunResult &result);
     void writeMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
     void copyMunicipality(std::int64_t pg, const std::vector<MunicipalResidentRow> &rows);
     void writeLedger(std::int64_t zuva, const std::vector<LedgerRow> &ledger, Counts &counts);

@@ -30,18 +30,24 @@ void RunLocks::transactionStarted()
 {
     m_held = 0;
     m_heldMunicipality = false;
+    m_keys.clear();
 }
 
 bool RunLocks::take(std::int64_t key, bool mayWait)
 {
     if (!m_wait)
         return true;
+    // Held until the transaction ends: a further dataset of a municipality asks the server no more.
+    if (m_keys.contains(key))
+        return true;
     SqliteStatement &statement = mayWait ? *m_wait : *m_try;
     const SqliteStatement::ResetOnExit reset(statement);
     statement.bind(1, key);
     const bool granted = statement.next() && (mayWait || statement.int64(0) == 1);
-    if (granted)
+    if (granted) {
         ++m_held;
+        m_keys.insert(key);
+    }
     return granted;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 
 namespace zuva {
 
@@ -43,6 +44,7 @@ private:
 
     std::optional<SqliteStatement> m_wait;
     std::optional<SqliteStatement> m_try;
+    std::set<std::int64_t> m_keys; // the locks this transaction holds
     int m_held = 0;
     bool m_heldMunicipality = false;
 };

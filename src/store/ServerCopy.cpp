@@ -5,10 +5,14 @@
 
 #include <libpq-fe.h>
 
+#include <QStringList>
+
 #include <algorithm>
-#include <charconv>
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 
 namespace zuva {
 
@@ -20,85 +24,94 @@ struct ResultFree
 };
 using Result = std::unique_ptr<PGresult, ResultFree>;
 
-} // namespace
+// The start of every binary COPY: its signature, no flags, no header extension.
+constexpr char Signature[] = "PGCOPY\n\377\r\n";
+constexpr std::size_t SignatureSize = sizeof Signature; // with the terminating zero byte, which belongs to it
 
-ServerCopy::ServerCopy(SqlDatabase &db, const QString &table, const QStringList &columns) : m_db(db)
+template <typename Unsigned>
+void appendBigEndian(std::string &out, Unsigned value)
 {
-    QStringList names;
-    for (const QString &column : columns)
-        names << SqlDatabase::ident(column);
-    m_sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(SqlDatabase::ident(table), names.join(QStringLiteral(", "))).toUtf8();
+    for (int shift = static_cast<int>(sizeof(Unsigned) * 8) - 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFFu);
 }
 
-void ServerCopy::separate()
+} // namespace
+
+ServerCopy::ServerCopy(SqlDatabase &db, const QString &table, std::vector<ColumnDef> columns) : m_db(db)
 {
-    if (m_rowStarted)
-        m_buffer += '\t';
-    m_rowStarted = true;
+    QStringList names;
+    for (const ColumnDef &column : columns) {
+        names << SqlDatabase::ident(QString::fromUtf8(column.name));
+        const std::string_view type = column.sqlType;
+        m_kinds.push_back(type == "INTEGER" ? Kind::Integer : type == "DOUBLE" ? Kind::Double : Kind::Text);
+    }
+    m_sql = QStringLiteral("COPY %1 (%2) FROM STDIN (FORMAT binary)")
+                .arg(SqlDatabase::ident(table), names.join(QStringLiteral(", ")))
+                .toUtf8();
+}
+
+void ServerCopy::field(Kind kind, std::uint32_t length)
+{
+    if (m_field >= m_kinds.size() || m_kinds[m_field] != kind)
+        throw std::logic_error("ServerCopy: Wert passt nicht zum Typ der Spalte " + std::to_string(m_field + 1) + " von "
+                               + m_sql.toStdString());
+    if (m_buffer.empty()) {
+        m_buffer.append(Signature, SignatureSize);
+        appendBigEndian(m_buffer, std::uint32_t{0});
+        appendBigEndian(m_buffer, std::uint32_t{0});
+    }
+    if (m_field == 0)
+        appendBigEndian(m_buffer, static_cast<std::uint16_t>(m_kinds.size()));
+    appendBigEndian(m_buffer, length);
+    ++m_field;
 }
 
 void ServerCopy::add(std::int64_t value)
 {
-    separate();
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    m_buffer.append(digits, end);
+    field(Kind::Integer, 8);
+    appendBigEndian(m_buffer, static_cast<std::uint64_t>(value));
 }
 
 void ServerCopy::add(double value)
 {
-    separate();
-    // Shortest form that reads back to the same bits; "inf", "-inf" and "nan" the server reads too.
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    m_buffer.append(digits, end);
+    field(Kind::Double, 8);
+    appendBigEndian(m_buffer, std::bit_cast<std::uint64_t>(value));
 }
 
 void ServerCopy::add(std::string_view text)
 {
-    separate();
-    appendEscaped(m_buffer, text);
-}
-
-void ServerCopy::appendEscaped(std::string &out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
+    if (text.size() > INT_MAX)
+        throw std::length_error("ServerCopy: Text zu lang");
+    field(Kind::Text, static_cast<std::uint32_t>(text.size()));
+    m_buffer.append(text);
 }
 
 void ServerCopy::endRow()
 {
-    m_buffer += '\n';
-    m_rowStarted = false;
+    if (m_field != m_kinds.size())
+        throw std::logic_error("ServerCopy: Zeile unvollständig für " + m_sql.toStdString());
+    m_field = 0;
     ++m_rows;
+}
+
+void ServerCopy::discard()
+{
+    m_buffer.clear();
+    m_rows = 0;
+    m_field = 0;
 }
 
 void ServerCopy::send()
 {
     if (m_rows == 0)
         return;
+    // The end of the rows: a field count of -1.
+    appendBigEndian(m_buffer, std::uint16_t{0xFFFF});
     pg_conn *connection = m_db.serverHandle();
     const QString sql = QString::fromUtf8(m_sql);
     const auto failed = [&](const PGresult *result) {
         const ServerFailure failure = serverFailure(result, connection);
-        m_buffer.clear();
-        m_rows = 0;
+        discard();
         m_db.failOnServer(failure.sqlState, failure.message, sql);
     };
 
@@ -107,7 +120,7 @@ void ServerCopy::send()
         failed(start.get());
     start.reset();
 
-    // libpq takes at most INT_MAX bytes per call; a run's rows are far fewer.
+    // libpq takes at most INT_MAX bytes per call; the rows of a batch are far fewer.
     bool sent = true;
     for (std::size_t offset = 0; sent && offset < m_buffer.size();) {
         const int chunk = static_cast<int>(std::min<std::size_t>(m_buffer.size() - offset, INT_MAX / 2));
@@ -132,8 +145,7 @@ void ServerCopy::send()
     }
     if (!ok || !serverConnected(connection))
         failed(serverConnected(connection) ? failure.get() : nullptr);
-    m_buffer.clear();
-    m_rows = 0;
+    discard();
 }
 
 } // namespace zuva

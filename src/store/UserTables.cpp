@@ -1,5 +1,8 @@
 #include "UserTables.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace zuva {
 
 const std::vector<ColumnDef> &zuvaColumns()
@@ -236,6 +239,24 @@ QString sqliteCreateSql(const TableLayout &table)
 }
 
 } // namespace
+
+std::vector<ColumnDef> userColumns(const QString &table, const QStringList &names)
+{
+    const auto layout = std::find_if(userTableLayouts().begin(), userTableLayouts().end(),
+                                     [&](const TableLayout &candidate) { return candidate.name == table; });
+    if (layout == userTableLayouts().end())
+        throw std::logic_error("Keine Tabelle des Programms: " + table.toStdString());
+    std::vector<ColumnDef> columns;
+    for (const QString &name : names) {
+        const QByteArray utf8 = name.toUtf8();
+        const auto column = std::find_if(layout->columns.begin(), layout->columns.end(),
+                                         [&](const ColumnDef &candidate) { return utf8 == candidate.name; });
+        if (column == layout->columns.end())
+            throw std::logic_error("Keine Spalte der Tabelle " + table.toStdString() + ": " + name.toStdString());
+        columns.push_back(*column);
+    }
+    return columns;
+}
 
 const std::vector<TableDef> &userTables()
 {

@@ -39,6 +39,10 @@ struct TableLayout
 // Every user table in creation order.
 const std::vector<TableLayout> &userTableLayouts();
 
+// The named columns of a user table with their types, in the order named; a table or column the
+// program does not create is a fault of the program (std::logic_error).
+std::vector<ColumnDef> userColumns(const QString &table, const QStringList &names);
+
 // CREATE TABLE statements of every user table, keyed by table name, in creation order.
 struct TableDef
 {

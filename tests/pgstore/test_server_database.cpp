@@ -4,17 +4,21 @@
 #include "DatabaseBusyError.h"
 #include "PgConnection.h"
 #include "PgTestDatabase.h"
+#include "ServerCopy.h"
 #include "ServerStatement.h"
 #include "SqlDatabase.h"
 #include "SqliteStatement.h"
 #include "StorageError.h"
+#include "WriteTransaction.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
+#include <stdexcept>
 
 namespace zuva {
 namespace {
@@ -147,6 +151,57 @@ TEST_F(ServerDatabase, ValuesComeBackToTheLastBitOnBothWaysOfBinding)
         ++i;
     }
     EXPECT_EQ(i, 2 * static_cast<int>(std::size(texts)));
+}
+
+// The results of a run go to the server by COPY in the binary form of each column's type.
+TEST_F(ServerDatabase, CopiedRowsComeBackToTheLastBit)
+{
+    struct Row
+    {
+        qint64 nr;
+        double zahl;
+        const char *text;
+    };
+    const Row rows[] = {
+        {0, 0.1, "Kostenträger „Gemeinde“"},
+        {-1, -0.0, "Tab\tund\nZeile\\ und \r"},
+        {std::numeric_limits<qint64>::max(), 4.9406564584124654e-324, ""},
+        {std::numeric_limits<qint64>::min(), -1.7976931348623157e308, "it's"},
+        {42, std::numeric_limits<double>::infinity(), "\\N"},
+        {43, 1.0 / 3.0, "ß"},
+    };
+    ServerCopy copy(*m_db, QStringLiteral("Werte"), {{"Nr", "INTEGER"}, {"Zahl", "DOUBLE"}, {"Text", "TEXT"}});
+    {
+        WriteTransaction transaction(*m_db);
+        for (const Row &row : rows) {
+            copy.add(std::int64_t{row.nr});
+            copy.add(row.zahl);
+            copy.add(std::string_view(row.text));
+            copy.endRow();
+        }
+        EXPECT_EQ(copy.rows(), static_cast<int>(std::size(rows)));
+        copy.send();
+        EXPECT_EQ(copy.rows(), 0);
+        copy.send(); // nothing gathered: nothing sent
+        transaction.commit();
+    }
+
+    std::vector<Row> byNumber(std::begin(rows), std::end(rows));
+    std::sort(byNumber.begin(), byNumber.end(), [](const Row &a, const Row &b) { return a.nr < b.nr; });
+    SqliteStatement back(*m_db, QStringLiteral("SELECT \"Nr\", \"Zahl\", \"Text\" FROM \"Werte\" ORDER BY \"Nr\""));
+    for (const Row &row : byNumber) {
+        ASSERT_TRUE(back.next());
+        EXPECT_EQ(back.int64(0), row.nr);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back.real(1)), std::bit_cast<std::uint64_t>(row.zahl)) << row.zahl;
+        EXPECT_EQ(back.text(2), std::string_view(row.text));
+    }
+    EXPECT_FALSE(back.next());
+
+    // A value that is not of its column's type would arrive as other bytes, not as an error.
+    EXPECT_THROW(copy.add(1.5), std::logic_error);
+    copy.discard();
+    copy.add(std::int64_t{1});
+    EXPECT_THROW(copy.endRow(), std::logic_error);
 }
 
 TEST_F(ServerDatabase, TransactionsAndRowsFromTheServer)
