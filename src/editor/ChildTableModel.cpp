@@ -200,29 +200,51 @@ bool ChildTableModel::storePending()
         key = SqlDatabase::returnedKey(insert);
     } else {
         key = *row.key;
+        // Only the cells typed into are written, and only where they still hold what this grid
+        // read: another program's change of another cell of the row stays, and one of the same
+        // cell is not overwritten without a word.
         QStringList assignments;
+        QStringList unchanged;
         QVariantList values;
+        QVariantList loaded;
         for (int c = 0; c < columnCount(); ++c) {
             if (sameValue(row.values.at(c), row.stored.at(c)))
                 continue;
-            assignments << SqlDatabase::ident(column(c).name) + QStringLiteral(" = ?");
+            const QString name = SqlDatabase::ident(column(c).name);
+            assignments << name + QStringLiteral(" = ?");
             values << row.values.at(c);
+            unchanged << name + QStringLiteral(" IS NOT DISTINCT FROM ?");
+            loaded << row.stored.at(c);
         }
         if (!assignments.isEmpty()) {
-            QSqlQuery update = m_user.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4 = ?")
+            QSqlQuery update = m_user.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4 = ? AND %5")
                                                   .arg(SqlDatabase::ident(m_table.name),
                                                        assignments.join(QStringLiteral(", ")),
-                                                       SqlDatabase::ident(m_table.key), SqlDatabase::ident(OwnerColumn)));
-            values << key << m_datasetId;
+                                                       SqlDatabase::ident(m_table.key), SqlDatabase::ident(OwnerColumn),
+                                                       unchanged.join(QStringLiteral(" AND "))));
+            values << key << m_datasetId << loaded;
             for (int i = 0; i < values.size(); ++i)
                 update.bindValue(i, values.at(i));
             SqlDatabase::run(update);
-            if (update.numRowsAffected() < 1)
-                throw ZuvaError(QStringLiteral("Die Zeile ist in der Tabelle %1 nicht mehr gespeichert; sie wurde "
-                                               "inzwischen gelöscht. Mit „Zeile verwerfen“ die Eingabe verwerfen, mit "
-                                               "„Zeilen neu lesen“ die gespeicherten Zeilen neu lesen.")
-                                    .arg(m_table.name)
+            if (update.numRowsAffected() < 1) {
+                const bool stillThere = m_user
+                                            .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                                                        .arg(SqlDatabase::ident(m_table.name),
+                                                             SqlDatabase::ident(m_table.key),
+                                                             SqlDatabase::ident(OwnerColumn)),
+                                                    {key, m_datasetId})
+                                            .toLongLong()
+                                        > 0;
+                const QString what = stillThere ? QStringLiteral("Die Zeile wurde in der Tabelle %1 inzwischen von "
+                                                                 "einem anderen Benutzer geändert; es wurde nichts "
+                                                                 "gespeichert.")
+                                                : QStringLiteral("Die Zeile ist in der Tabelle %1 nicht mehr gespeichert; "
+                                                                 "sie wurde inzwischen gelöscht.");
+                throw ZuvaError((what.arg(m_table.name)
+                                 + QStringLiteral(" Mit „Zeile verwerfen“ die Eingabe verwerfen, mit „Zeilen neu lesen“ "
+                                                  "die gespeicherten Zeilen neu lesen."))
                                     .toStdString());
+            }
         }
     }
     QVariantList fresh = readRow(key);

@@ -61,6 +61,7 @@ private slots:
     void typedNumbersAreStoredAsTyped_data();
     void typedNumbersAreStoredAsTyped();
     void cellLeftUntouchedKeepsItsFullValue();
+    void cellChangedByAnotherProgramIsNotOverwritten();
     void leavingTheRowStoresIt_data();
     void leavingTheRowStoresIt();
     void enterBeforeTheLastColumnKeepsTheRowOpen();
@@ -570,6 +571,42 @@ void TestChildGrids::cellLeftUntouchedKeepsItsFullValue()
     QCOMPARE(stored.at(0).toDouble(), third);
     QCOMPARE(stored.at(1).toDouble(), third);
     QCOMPARE(stored.at(2).toDouble(), 5.0);
+}
+
+// Another program stores the same dataset's rows meanwhile: its change of another cell of the row
+// stays, and a change of the cell typed into is not overwritten; the typed value stays in the grid.
+void TestChildGrids::cellChangedByAnotherProgramIsNotOverwritten()
+{
+    const double third = 100.0 / 3.0;
+    m_db->user().exec(QStringLiteral("INSERT INTO [Besiedelung] ([ZUVA], [Jahr], [EFHg], [RHk]) VALUES (?, 1, ?, ?)"),
+                      {m_id, third, third});
+    ChildGrid *grid = makeGrid(QStringLiteral("Besiedelung"));
+    grid->showDataset(m_id);
+    const auto otherProgramSets = [&](const char *column, double value) {
+        m_db->user().exec(QStringLiteral("UPDATE [Besiedelung] SET [%1] = ? WHERE [ZUVA] = ?").arg(QLatin1String(column)),
+                          {value, m_id});
+    };
+
+    otherProgramSets("RHk", 7);
+    typeIntoCell(grid, 0, "EFHg", QStringLiteral("12"), Qt::Key_unknown);
+    grid->storePending();
+    QCOMPARE(rows(QStringLiteral("Besiedelung"), m_id, QStringLiteral("[EFHg], [RHk]")).at(0),
+             (QVariantList{12.0, 7.0}));
+    QCOMPARE(shown(grid, 0, "RHk"), QStringLiteral("7,00"));
+
+    otherProgramSets("EFHg", 20);
+    typeIntoCell(grid, 0, "EFHg", QStringLiteral("15"), Qt::Key_unknown);
+    try {
+        grid->storePending();
+        QFAIL("Die Änderung des anderen Programms wurde überschrieben");
+    } catch (const ZuvaError &error) {
+        QVERIFY2(QString::fromStdString(error.what()).contains(QStringLiteral("von einem anderen Benutzer geändert")),
+                 error.what());
+    }
+    QVERIFY(grid->hasPendingRow());
+    QCOMPARE(shown(grid, 0, "EFHg"), QStringLiteral("15,00"));
+    QCOMPARE(rows(QStringLiteral("Besiedelung"), m_id, QStringLiteral("[EFHg], [RHk]")).at(0),
+             (QVariantList{20.0, 7.0}));
 }
 
 void TestChildGrids::leavingTheRowStoresIt_data()
