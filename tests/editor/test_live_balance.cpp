@@ -8,6 +8,7 @@
 #include "Berechnungslauf.h"
 #include "ChildTableModel.h"
 #include "DatasetReader.h"
+#include "DatasetRecord.h"
 #include "DatasetRoutines.h"
 #include "DecisionFigures.h"
 #include "EditorWindow.h"
@@ -170,6 +171,7 @@ private slots:
     void referenceDataFollowTheMunicipalityAndTheBuildingTypes();
     void refreshedFiguresLeaveTheLayoutAlone();
     void rateIsReadAgainWhenTheEditorBecomesActive();
+    void statusFollowsWhatAnotherProgramStored();
 
 private:
     void openEditor(qint64 id);
@@ -769,6 +771,53 @@ void TestLiveBalance::rateIsReadAgainWhenTheEditorBecomesActive()
     for (QLabel *label : panel()->findChildren<QLabel *>())
         captioned = captioned || label->text() == QStringLiteral("Barwert (5 %):");
     QVERIFY(captioned);
+}
+
+// The strip's word about the stored results holds for what is stored when the window comes to the
+// front again, also after another program calculated or saved the dataset meanwhile.
+void TestLiveBalance::statusFollowsWhatAnotherProgramStored()
+{
+    QVERIFY(m_editor->calculate());
+    waitForPanel();
+    QCOMPARE(panel()->statusText(), LiveBalancePanel::Gespeichert);
+    const auto comesToTheFront = [this] {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(m_editor.get(), &activate);
+    };
+
+    // Another program's run left other results (here: none).
+    {
+        SqlDatabase other(userFile(), SqlDatabase::Mode::ReadWrite);
+        other.exec(QStringLiteral("DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?"), {m_id});
+    }
+    comesToTheFront();
+    QCOMPARE(panel()->statusText(), LiveBalancePanel::NichtBerechnet);
+
+    // Another program saved the dataset: the values here are no longer the stored ones.
+    {
+        SqlDatabase other(userFile(), SqlDatabase::Mode::ReadWrite);
+        DatasetRecord record(other);
+        QVERIFY(record.load(m_id));
+        record.setValue(QStringLiteral("Beschreibung"), QStringLiteral("von dort"));
+        record.post();
+    }
+    comesToTheFront();
+    QVERIFY2(panel()->statusText().startsWith(QStringLiteral("am ")), qPrintable(panel()->statusText()));
+    QVERIFY2(panel()->statusText().endsWith(QStringLiteral("von einem anderen Benutzer geändert – die Werte hier sind "
+                                                           "nicht mehr die gespeicherten")),
+             qPrintable(panel()->statusText()));
+    // Typing does not make them the stored ones either.
+    typeInto(input(QStringLiteral("gsHebesatz")), QStringLiteral("900"));
+    leave(input(QStringLiteral("gsHebesatz")));
+    waitForPanel();
+    QVERIFY(panel()->statusText().contains(QStringLiteral("anderen Benutzer")));
+
+    // Read again, the window shows what is stored.
+    m_editor->record().cancel();
+    QVERIFY(m_editor->calculate());
+    waitForPanel();
+    QCOMPARE(panel()->statusText(), LiveBalancePanel::Gespeichert);
+    QVERIFY(m_messages->errors().isEmpty());
 }
 
 } // namespace zuva

@@ -3,6 +3,8 @@
 #include "BebauungGrid.h"
 #include "BesiedelungGrid.h"
 #include "ChildTableModel.h"
+#include "DatasetRecord.h"
+#include "DatasetVersion.h"
 #include "DecisionFigures.h"
 #include "EditorWindow.h"
 #include "FigureSettings.h"
@@ -13,6 +15,7 @@
 #include "PrefetchedMasterData.h"
 #include "SonderausgabenGrid.h"
 #include "TypedDatasetInput.h"
+#include "SqlDatabase.h"
 #include "ZuvaError.h"
 
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +34,8 @@ namespace zuva {
 const QString LiveBalancePanel::Vorlaeufig = QStringLiteral("vorläufig – nicht gespeichert");
 const QString LiveBalancePanel::Gespeichert = QStringLiteral("entspricht den gespeicherten Ergebnissen");
 const QString LiveBalancePanel::NichtBerechnet = QStringLiteral("gespeichert, aber noch nicht berechnet");
+const QString LiveBalancePanel::AnderswoGeaendert =
+    QStringLiteral("%1 von einem anderen Benutzer geändert – die Werte hier sind nicht mehr die gespeicherten");
 
 namespace {
 
@@ -239,6 +245,7 @@ bool LiveBalancePanel::eventFilter(QObject *watched, QEvent *event)
             m_rate = rate;
             drawFigures();
         }
+        catchUp();
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -272,8 +279,40 @@ bool LiveBalancePanel::active() const
     return state == DatasetRecord::State::Browse || state == DatasetRecord::State::Edit;
 }
 
+void LiveBalancePanel::catchUp()
+{
+    // Another program may have saved or calculated the dataset while this window was behind
+    // others; what the status says about the stored results must hold for what is stored now.
+    if (!active() || m_editor.record().id() == 0)
+        return;
+    try {
+        const DatasetRecord &record = m_editor.record();
+        QString changedElsewhere;
+        if (record.hasColumn(DatasetVersion::VersionColumn)) {
+            QSqlQuery stored = m_user.exec(QStringLiteral("SELECT %1, %2 FROM \"ZUVA\" WHERE \"ID\" = ?")
+                                               .arg(SqlDatabase::ident(DatasetVersion::VersionColumn),
+                                                    SqlDatabase::ident(DatasetVersion::ChangedColumn)),
+                                           {record.id()});
+            if (SqlDatabase::next(stored)
+                && stored.value(0).toLongLong() != record.value(DatasetVersion::VersionColumn).toLongLong()) {
+                const QString when = DatasetVersion::localText(stored.value(1).toString());
+                changedElsewhere = when.isEmpty() ? QStringLiteral("inzwischen") : QStringLiteral("am %1").arg(when);
+            }
+        }
+        LedgerTotalsReader reader(m_user);
+        m_stored = reader.read(record.id());
+        m_changedElsewhere = changedElsewhere;
+    } catch (const std::exception &) {
+        // Not readable now: the status stays as it was.
+        return;
+    }
+    if (m_balance->latest().ok())
+        showStatus(m_balance->latest());
+}
+
 void LiveBalancePanel::datasetLoaded()
 {
+    m_changedElsewhere.clear();
     m_stored.reset();
     m_rate = FigureSettings::zinssatz();
     if (!active()) {
@@ -305,13 +344,7 @@ void LiveBalancePanel::showOutcome()
     if (outcome.ok()) {
         m_shown = outcome.totals;
         drawFigures();
-        if (outcome.unstored)
-            m_status->setText(Vorlaeufig);
-        else if (m_stored && !m_stored->empty() && sameTotals(*m_stored, *outcome.totals))
-            m_status->setText(Gespeichert);
-        else
-            m_status->setText(NichtBerechnet);
-        m_status->setToolTip(m_status->text());
+        showStatus(outcome);
     } else {
         // The last good figures stay, greyed, until the values can be calculated again.
         for (QLabel *value : {m_saldo, m_barwert, m_ausgleichsjahr, m_tiefster})
@@ -320,6 +353,20 @@ void LiveBalancePanel::showOutcome()
         m_status->setToolTip(outcome.error);
     }
     emit figuresShown();
+}
+
+void LiveBalancePanel::showStatus(const LiveBalance::Outcome &outcome)
+{
+    // The values this window loaded are no longer the stored ones: nothing it shows can match.
+    if (!m_changedElsewhere.isEmpty())
+        m_status->setText(AnderswoGeaendert.arg(m_changedElsewhere));
+    else if (outcome.unstored)
+        m_status->setText(Vorlaeufig);
+    else if (m_stored && !m_stored->empty() && sameTotals(*m_stored, *outcome.totals))
+        m_status->setText(Gespeichert);
+    else
+        m_status->setText(NichtBerechnet);
+    m_status->setToolTip(m_status->text());
 }
 
 void LiveBalancePanel::drawFigures()

@@ -4,6 +4,7 @@
 #include "LiveBalance.h"
 
 #include <QFrame>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ public:
     static const QString Vorlaeufig;
     static const QString Gespeichert;
     static const QString NichtBerechnet;
+    // With "am <time of the other save>", or "inzwischen" when that time is not known.
+    static const QString AnderswoGeaendert;
 
     // Made after the window's grids; `master` is the window's reference data (GUI thread).
     LiveBalancePanel(EditorWindow &editor, SqlDatabase &user, MasterData &master, QWidget *parent);
@@ -47,6 +50,11 @@ public:
     // False while the figures shown are those of an earlier run (the newest one failed).
     bool figuresCurrent() const;
 
+    // Reads the dataset's version and stored results again (the window does so when it comes to
+    // the front): the status then says whether another program saved the dataset meanwhile, and
+    // whether the figures match the results stored now.
+    void catchUp();
+
 signals:
     // The panel shows the figures, or the failure, of the newest values.
     void figuresShown();
@@ -60,6 +68,7 @@ private:
     void datasetLoaded();
     void valuesChanged();
     void showOutcome();
+    void showStatus(const LiveBalance::Outcome &outcome);
     void drawFigures();
     void clearFigures();
     bool active() const;
@@ -71,6 +80,9 @@ private:
     // The ledger as stored when the dataset was read, for telling whether the figures match it;
     // none when it could not be read.
     std::optional<LedgerTotals> m_stored;
+    // When another program saved the dataset after this window had loaded it: when that was, as
+    // the status names it ("am …" or "inzwischen"); empty otherwise.
+    QString m_changedElsewhere;
     std::shared_ptr<const LedgerTotals> m_shown;
     // The reference data handed to the runs, and the part of the input they were fetched for.
     std::shared_ptr<MasterData> m_reference;
