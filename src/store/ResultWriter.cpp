@@ -134,19 +134,13 @@ struct ResultWriter::FileStatements
 struct ResultWriter::ServerStatements
 {
     explicit ServerStatements(SqlDatabase &user)
-        : clear(user, QStringLiteral(
-                          "WITH \"a\" AS (DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?1), "
-                          "\"b\" AS (DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?1), "
-                          "\"w\" AS (DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?1), "
-                          "\"z\" AS (UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ?2 WHERE \"ID\" = ?1) "
-                          "SELECT count(*), encode(sha256(string_agg(int8send(\"Alter\") || int8send(\"Jahr\") "
-                          "|| float8send(\"Bewohner\"), ''::bytea ORDER BY \"rowid\")), 'hex') FROM \"gBvB\" "
-                          "WHERE \"PG\" = ?3")),
-          clearOnly(user, QStringLiteral(
-                              "WITH \"a\" AS (DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?1), "
-                              "\"b\" AS (DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?1), "
-                              "\"w\" AS (DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?1) "
-                              "UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ?2 WHERE \"ID\" = ?1")),
+        : clear(user, deleteResults() + QStringLiteral(
+                                            ", \"z\" AS (UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ?2 WHERE \"ID\" = ?1) "
+                                            "SELECT count(*), encode(sha256(string_agg(int8send(\"Alter\") || "
+                                            "int8send(\"Jahr\") || float8send(\"Bewohner\"), ''::bytea ORDER BY "
+                                            "\"rowid\")), 'hex') FROM \"gBvB\" WHERE \"PG\" = ?3")),
+          clearOnly(user, deleteResults()
+                              + QStringLiteral(" UPDATE \"ZUVA\" SET \"Bezugsjahr\" = ?2 WHERE \"ID\" = ?1")),
           lockGemeinde(user, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)")),
           deleteGemeinde(user, QStringLiteral("DELETE FROM \"gBvB\" WHERE \"PG\" = ?")),
           bewohner(copyOf(user, QStringLiteral("bBvB"), QStringList{QStringLiteral("ZUVA")} + ageColumns())),
@@ -177,6 +171,14 @@ struct ResultWriter::ServerStatements
     ServerCopy gemeinde;
     ServerCopy einheiten;
     ServerCopy ledger;
+
+    // The start of a statement that deletes the results of dataset ?1.
+    static QString deleteResults()
+    {
+        return QStringLiteral("WITH \"a\" AS (DELETE FROM \"Auswertung\" WHERE \"ZUVA\" = ?1), "
+                              "\"b\" AS (DELETE FROM \"bBvB\" WHERE \"ZUVA\" = ?1), "
+                              "\"w\" AS (DELETE FROM \"bWvB\" WHERE \"ZUVA\" = ?1)");
+    }
 
     static ServerCopy copyOf(SqlDatabase &user, const QString &table, const QStringList &columns)
     {
