@@ -381,6 +381,20 @@ void DatasetListWindow::refresh()
     guarded([&] { reloadAndSelect(id, row); });
 }
 
+void DatasetListWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    // Not through guarded(): a message box would take the activation and bring the list back
+    // in front, again and again. A store that cannot be read now is reported by the next action
+    // that needs it; the rows shown stay until then.
+    try {
+        reloadAndSelect(currentId(), m_grid->currentIndex().row());
+    } catch (const std::exception &) {
+    }
+}
+
 void DatasetListWindow::openCurrent()
 {
     const qint64 id = currentId();

@@ -82,6 +82,9 @@ public:
     void refresh();
 
 protected:
+    // Back in front, the list is read again: other programs may have added, changed or deleted
+    // datasets meanwhile.
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -2,6 +2,7 @@
 #include "DatasetListModel.h"
 #include "DatasetListWindow.h"
 #include "MessageRecorder.h"
+#include "SqlDatabase.h"
 #include "WindowTestStore.h"
 
 #include <QAbstractItemModelTester>
@@ -40,6 +41,7 @@ private slots:
     void opensTheCurrentDataset_data();
     void opensTheCurrentDataset();
     void closedEditorRefreshesTheList();
+    void listBroughtToTheFrontShowsOtherProgramsChanges();
     void deleteAsksAndRemovesTheChildRows_data();
     void deleteAsksAndRemovesTheChildRows();
     void cancelledDeleteKeepsEverything();
@@ -326,6 +328,32 @@ void TestListWindow::duplicateMakesTheCopyCurrent()
     QCOMPARE(m_db->childRows(QStringLiteral("Bebauung"), copy), 1);
     QCOMPARE(m_db->childRows(QStringLiteral("Besiedelung"), copy), 20);
     QCOMPARE(m_db->childRows(QStringLiteral("Sonderausgaben"), copy), 0);
+    QVERIFY(m_messages->errors().isEmpty());
+}
+
+// Another program added and deleted datasets while the list was behind other windows; back in
+// front it shows them, and the current dataset stays current.
+void TestListWindow::listBroughtToTheFrontShowsOtherProgramsChanges()
+{
+    makeWindow();
+    selectRow(2);
+    QCOMPARE(m_window->currentId(), m_hartberg);
+    {
+        SqlDatabase other(m_db->user().filePath(), SqlDatabase::Mode::ReadWrite);
+        other.exec(QStringLiteral("DELETE FROM \"ZUVA\" WHERE \"ID\" = ?"), {m_krems});
+        other.exec(QStringLiteral("INSERT INTO \"ZUVA\" (\"PG\", \"PG_Name\", \"Beschreibung\") VALUES (?, 'Graz', 'von dort')"),
+                   {WindowTestStore::Graz});
+    }
+    QCOMPARE(m_window->model().rowCount(), 3);
+
+    QEvent activation(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(m_window.get(), &activation);
+    QCOMPARE(m_window->model().rowCount(), 3);
+    QCOMPARE(m_window->currentId(), m_hartberg);
+    QCOMPARE(m_window->model().idAt(0), m_graz);
+    QCOMPARE(m_window->model().idAt(1), m_hartberg);
+    QVERIFY(m_window->model().idAt(2) > m_hartberg);
+    QCOMPARE(m_window->model().rowOf(m_krems), -1);
     QVERIFY(m_messages->errors().isEmpty());
 }
 
