@@ -384,8 +384,16 @@ void DatasetListWindow::refresh()
 void DatasetListWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
         return;
+    // The first activation follows the reading at start; only a return to the front reads again.
+    if (!isActiveWindow()) {
+        m_behindOthers = true;
+        return;
+    }
+    if (!m_behindOthers)
+        return;
+    m_behindOthers = false;
     // Not through guarded(): a message box would take the activation and bring the list back
     // in front, again and again. A store that cannot be read now is reported by the next action
     // that needs it; the rows shown stay until then.

@@ -82,8 +82,8 @@ public:
     void refresh();
 
 protected:
-    // Back in front, the list is read again: other programs may have added, changed or deleted
-    // datasets meanwhile.
+    // Back in front after another window was, the list is read again: other programs may have
+    // added, changed or deleted datasets meanwhile.
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -104,6 +104,8 @@ private:
     SqlDatabase &m_master;
     std::unique_ptr<EditorRegistry> m_editors;
     bool m_readOnly = false;
+    // The list was behind another window since it was last read; read it again when it is back.
+    bool m_behindOthers = false;
     // "Server …, Datenbank …" for a store on a server; empty for the user file.
     QString m_server;
     ComparisonOpener m_comparisonOpener;

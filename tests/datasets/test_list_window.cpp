@@ -346,8 +346,13 @@ void TestListWindow::listBroughtToTheFrontShowsOtherProgramsChanges()
     }
     QCOMPARE(m_window->model().rowCount(), 3);
 
-    QEvent activation(QEvent::ActivationChange);
-    QCoreApplication::sendEvent(m_window.get(), &activation);
+    // Another window comes to the front, then the list again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(m_window->model().rowCount(), 3);
     QCOMPARE(m_window->currentId(), m_hartberg);
     QCOMPARE(m_window->model().idAt(0), m_graz);

@@ -781,6 +781,8 @@ void TestLiveBalance::statusFollowsWhatAnotherProgramStored()
     waitForPanel();
     QCOMPARE(panel()->statusText(), LiveBalancePanel::Gespeichert);
     const auto comesToTheFront = [this] {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(m_editor.get(), &deactivate);
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(m_editor.get(), &activate);
     };

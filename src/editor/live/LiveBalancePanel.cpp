@@ -245,7 +245,12 @@ bool LiveBalancePanel::eventFilter(QObject *watched, QEvent *event)
             m_rate = rate;
             drawFigures();
         }
-        catchUp();
+        // Only a return to the front: a dataset just read needs no second look.
+        if (m_behindOthers)
+            catchUp();
+        m_behindOthers = false;
+    } else if (watched == &m_editor && event->type() == QEvent::WindowDeactivate) {
+        m_behindOthers = true;
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -313,6 +318,7 @@ void LiveBalancePanel::catchUp()
 void LiveBalancePanel::datasetLoaded()
 {
     m_changedElsewhere.clear();
+    m_behindOthers = false;
     m_stored.reset();
     m_rate = FigureSettings::zinssatz();
     if (!active()) {

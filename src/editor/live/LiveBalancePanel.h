@@ -83,6 +83,8 @@ private:
     // When another program saved the dataset after this window had loaded it: when that was, as
     // the status names it ("am …" or "inzwischen"); empty otherwise.
     QString m_changedElsewhere;
+    // The window was behind another one since the dataset was read.
+    bool m_behindOthers = false;
     std::shared_ptr<const LedgerTotals> m_shown;
     // The reference data handed to the runs, and the part of the input they were fetched for.
     std::shared_ptr<MasterData> m_reference;
