@@ -9,6 +9,7 @@
 // datasets are variants of the example dataset: their settlement progress, building mix and
 // special expenditures (some outside the years 1 … 20) differ, so that no two ledgers are alike.
 
+#include "BenchDisplay.h"
 #include "BenchFigures.h"
 #include "CalculationService.h"
 #include "ComparisonModel.h"
@@ -254,9 +255,7 @@ int run(const Options &options)
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    zuva::bench::offscreenWithoutDisplay();
     QApplication application(argc, argv);
     try {
         return zuva::run(zuva::parse(QCoreApplication::arguments()));

@@ -4,6 +4,7 @@
 // `--db CONNINFO` (or ZUVA_BENCH_DB) also on that PostgreSQL server, in a database of its own,
 // each server figure under the file's.
 
+#include "BenchDisplay.h"
 #include "BenchFigures.h"
 #include "BenchServerDatabase.h"
 #include "DatasetListModel.h"
@@ -94,9 +95,7 @@ std::optional<Figures> measure(zuva::WindowTestStore &db)
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    zuva::bench::offscreenWithoutDisplay();
     QApplication application(argc, argv);
 
     try {

@@ -7,6 +7,7 @@
 // Everything happens on copies in a temporary folder; the given master file is only read. The
 // datasets are copies of the example dataset in projects of ten, each calculated once.
 
+#include "BenchDisplay.h"
 #include "CalculationService.h"
 #include "DataSetModel.h"
 #include "EvaluationPages.h"
@@ -243,9 +244,7 @@ int run(const Options &options)
 
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-        && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    zuva::bench::offscreenWithoutDisplay();
     QApplication application(argc, argv);
     try {
         return zuva::run(zuva::parse(QCoreApplication::arguments()));
