@@ -2,6 +2,10 @@
 // against the least SQLite itself needs to store the same results.
 //
 //   bench_calc [--master PATH] [--datasets N] [--runs N] [--cli PATH] [--server CONNECTION]
+//   bench_calc [--master PATH] [--datasets N] --inputs-to FOLDER
+//
+// The second form only leaves the datasets the measurement calculates in FOLDER (ZUVA_Master.db and
+// ZUVA_User.db, nothing calculated yet), for looking at a run with other tools.
 //
 // The floor stores exactly the rows the run stores — the same deletes, the same inserts, the
 // municipality rows only where the run writes them (it keeps unchanged ones), the reference year —
@@ -71,6 +75,7 @@ struct Options
     QString master;
     QString cli;
     QString server; // libpq connection string; empty: SQLite only
+    QString inputsTo; // a folder: the datasets are left there, nothing is measured
     int datasets = 1000;
     int runs = 3;
 };
@@ -749,6 +754,9 @@ bool parseOptions(const QStringList &arguments, Options &options, QString &error
         } else if (argument == QLatin1String("--server")) {
             if (!nextValue(options.server))
                 return false;
+        } else if (argument == QLatin1String("--inputs-to")) {
+            if (!nextValue(options.inputsTo))
+                return false;
         } else if (argument == QLatin1String("--datasets")) {
             if (!positive(options.datasets))
                 return false;
@@ -895,6 +903,17 @@ int runBenchmark(const Options &options, QTextStream &out)
     }
     if (!copyFile(userFile, inputsFile))
         throw ZuvaError("Die Eingabedatenbank kann nicht kopiert werden.");
+    if (!options.inputsTo.isEmpty()) {
+        const QDir target(options.inputsTo);
+        if (!QDir().mkpath(options.inputsTo)
+            || !copyFile(options.master, target.filePath(QString::fromLatin1(ZuvaStore::MasterFileName)))
+            || !copyFile(userFile, target.filePath(QString::fromLatin1(ZuvaStore::UserFileName))))
+            throw ZuvaError(QStringLiteral("Die Datensätze können nicht nach „%1“ geschrieben werden.")
+                                .arg(options.inputsTo)
+                                .toStdString());
+        out << QStringLiteral("Datensätze abgelegt in %1\n").arg(target.absolutePath());
+        return 0;
+    }
     {
         ZuvaStore store(work);
         const RunFigures first = calculateAll(store, ids);
@@ -1084,7 +1103,8 @@ int main(int argc, char *argv[])
     options.master = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(zuva::ZuvaStore::MasterFileName));
     QString error;
     if (!zuva::parseOptions(QCoreApplication::arguments(), options, error)) {
-        err << error << '\n' << QStringLiteral("Aufruf: bench_calc [--master PFAD] [--datasets N] [--runs N] [--cli PFAD] [--server VERBINDUNG]\n");
+        err << error << '\n' << QStringLiteral("Aufruf: bench_calc [--master PFAD] [--datasets N] [--runs N] [--cli PFAD] [--server VERBINDUNG]\n"
+                                        "       bench_calc [--master PFAD] [--datasets N] --inputs-to ORDNER\n");
         return 2;
     }
     try {

@@ -22,6 +22,9 @@ struct Change
 {
     QString description;
     QString sql;
+    // A change the windows do not depend on (how fast rows are numbered): a login that may only
+    // read works without it.
+    bool onlySpeed = false;
 };
 
 std::vector<Change> missingParts(PgConnection &connection)
@@ -63,6 +66,22 @@ std::vector<Change> missingParts(PgConnection &connection)
         if (!exists(connection, view.name))
             changes.push_back({QStringLiteral("Sicht %1 angelegt").arg(view.name), postgresQuoting(view.createSql)});
     }
+
+    // Tables of an earlier version number their rows one by one from the shared sequence.
+    const QString rowOrder = QString::fromLatin1(RowOrderColumn);
+    for (const TableLayout &table : userTableLayouts()) {
+        if (table.hasIdentity || !exists(connection, table.name))
+            continue;
+        const QByteArray cache = connection.scalar(
+            QStringLiteral("SELECT seqcache FROM pg_sequence WHERE seqrelid = pg_get_serial_sequence($1, $2)::regclass"),
+            {quoted(table.name).toUtf8(), rowOrder.toUtf8()});
+        if (!cache.isEmpty() && cache.toLongLong() < RowOrderCache)
+            changes.push_back({QStringLiteral("Zeilennummern von %1 im Block vergeben").arg(table.name),
+                               QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET CACHE %3")
+                                   .arg(quoted(table.name), quoted(rowOrder))
+                                   .arg(RowOrderCache),
+                               true});
+    }
     return changes;
 }
 
@@ -91,9 +110,14 @@ QString postgresCreateSql(const TableLayout &table)
     }
     // SQLite numbers the rows of a table without key in the order they were written (rowid), and
     // the program reads results in that order (sums of doubles depend on it). A server table keeps
-    // no order, so it gets the same hidden row number, last, under the same name.
+    // no order, so it gets the same hidden row number, last, under the same name. A session takes
+    // the numbers in blocks (RowOrderCache): a run writes thousands of rows, and asking the shared
+    // sequence for each of them was a sixth of the server's work. The rows one session writes
+    // stay in ascending order; those of two programs writing at once interleave either way.
     if (!table.hasIdentity)
-        parts << QStringLiteral("%1 bigint GENERATED ALWAYS AS IDENTITY").arg(quoted(QString::fromLatin1(RowOrderColumn)));
+        parts << QStringLiteral("%1 bigint GENERATED ALWAYS AS IDENTITY (CACHE %2)")
+                     .arg(quoted(QString::fromLatin1(RowOrderColumn)))
+                     .arg(RowOrderCache);
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), parts.join(QStringLiteral(", ")));
 }
 
@@ -109,7 +133,8 @@ QStringList PgSchema::pending(PgConnection &connection)
 {
     QStringList lines;
     for (const Change &change : missingParts(connection))
-        lines << change.description;
+        if (!change.onlySpeed)
+            lines << change.description;
     return lines;
 }
 

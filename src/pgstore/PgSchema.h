@@ -16,6 +16,8 @@ QString postgresType(const char *sqliteType);
 // The row number of a table without ID on the server, like SQLite's rowid: the order the rows were
 // written in. Never copied; every program statement that orders by rowid runs on both.
 inline constexpr const char *RowOrderColumn = "rowid";
+// How many row numbers a session takes from the sequence at once (see postgresCreateSql).
+inline constexpr int RowOrderCache = 1000;
 
 // CREATE TABLE of a user table on PostgreSQL, from the same description as the SQLite file: quoted
 // names exactly as written (umlauts included), ID an identity column that still takes given values.
@@ -33,7 +35,8 @@ class PgSchema
 public:
     // Returns a German line for every change made (empty when the database was up to date).
     static QStringList ensure(PgConnection &connection);
-    // What ensure() would change, without changing anything.
+    // What ensure() would change, without changing anything; how fast rows are numbered is left
+    // out, since a login that may only read does not depend on it.
     static QStringList pending(PgConnection &connection);
 };
 

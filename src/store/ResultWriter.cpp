@@ -1,5 +1,6 @@
 #include "ResultWriter.h"
 
+#include "BigEndian.h"
 #include "DatasetInput.h"
 #include "ServerCopy.h"
 #include "SqlDatabase.h"
@@ -82,8 +83,8 @@ const QStringList &unitColumns()
 
 void appendBigEndian(QByteArray &out, std::uint64_t value)
 {
-    for (int shift = 56; shift >= 0; shift -= 8)
-        out += static_cast<char>((value >> shift) & 0xffu);
+    const std::uint64_t bigEndian = toBigEndian(value);
+    out.append(reinterpret_cast<const char *>(&bigEndian), sizeof bigEndian);
 }
 
 } // namespace

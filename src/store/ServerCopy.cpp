@@ -1,5 +1,6 @@
 #include "ServerCopy.h"
 
+#include "BigEndian.h"
 #include "ServerSession.h"
 #include "SqlDatabase.h"
 
@@ -28,11 +29,12 @@ using Result = std::unique_ptr<PGresult, ResultFree>;
 constexpr char Signature[] = "PGCOPY\n\377\r\n";
 constexpr std::size_t SignatureSize = sizeof Signature; // with the terminating zero byte, which belongs to it
 
+// A batch holds some hundred thousand values, so each goes in as one piece of memory.
 template <typename Unsigned>
 void appendBigEndian(std::string &out, Unsigned value)
 {
-    for (int shift = static_cast<int>(sizeof(Unsigned) * 8) - 8; shift >= 0; shift -= 8)
-        out += static_cast<char>((value >> shift) & 0xFFu);
+    const Unsigned bigEndian = toBigEndian(value);
+    out.append(reinterpret_cast<const char *>(&bigEndian), sizeof bigEndian);
 }
 
 } // namespace

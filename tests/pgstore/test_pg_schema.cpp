@@ -41,7 +41,7 @@ TEST(PgSchemaStatements, TypesQuotingAndIdentityPerBackend)
               "\"ZUVA\" bigint DEFAULT 0, \"Kostenträger\" text, \"Ausgabe\" double precision DEFAULT 0)");
     const TableLayout keyless{QStringLiteral("gBvB"), false, {{"PG", "INTEGER"}}, false};
     EXPECT_EQ(postgresCreateSql(keyless).toStdString(),
-              "CREATE TABLE \"gBvB\" (\"PG\" bigint DEFAULT 0, \"rowid\" bigint GENERATED ALWAYS AS IDENTITY)");
+              "CREATE TABLE \"gBvB\" (\"PG\" bigint DEFAULT 0, \"rowid\" bigint GENERATED ALWAYS AS IDENTITY (CACHE 1000))");
     EXPECT_EQ(postgresQuoting(QStringLiteral("CREATE INDEX IF NOT EXISTS [idx_gBvB_PG] ON [gBvB] ([PG])")).toStdString(),
               "CREATE INDEX IF NOT EXISTS \"idx_gBvB_PG\" ON \"gBvB\" (\"PG\")");
 }
@@ -95,9 +95,19 @@ TEST_F(PgSchemaTest, AddsMissingUpgradeColumnsAndKeepsGivenIds)
     PgSchema::ensure(connection());
     connection().exec(QStringLiteral("ALTER TABLE \"ZUVA\" DROP COLUMN \"ifLfmAnschlNahwärme\""));
     connection().exec(QStringLiteral("DROP VIEW \"Bewohner_bBvB_Projekt\""));
+    // Tables of an earlier version took their row numbers one at a time; a reader does not mind.
+    connection().exec(QStringLiteral("ALTER TABLE \"bBvB\" ALTER COLUMN \"rowid\" SET CACHE 1"));
+    EXPECT_EQ(PgSchema::pending(connection()),
+              QStringList({QStringLiteral("Spalte ZUVA.ifLfmAnschlNahwärme ergänzt"),
+                           QStringLiteral("Sicht Bewohner_bBvB_Projekt angelegt")}));
     const QStringList changes = PgSchema::ensure(connection());
     EXPECT_EQ(changes, QStringList({QStringLiteral("Spalte ZUVA.ifLfmAnschlNahwärme ergänzt"),
-                                    QStringLiteral("Sicht Bewohner_bBvB_Projekt angelegt")}));
+                                    QStringLiteral("Sicht Bewohner_bBvB_Projekt angelegt"),
+                                    QStringLiteral("Zeilennummern von bBvB im Block vergeben")}));
+    EXPECT_EQ(connection().scalar(QStringLiteral("SELECT cache_size FROM pg_sequences WHERE sequencename = $1"),
+                                  {QByteArray("bBvB_rowid_seq")}),
+              QByteArray("1000"));
+    EXPECT_TRUE(PgSchema::ensure(connection()).isEmpty());
 
     // A copied dataset keeps its ID; the next new one is numbered by the server.
     connection().exec(QStringLiteral("INSERT INTO \"ZUVA\" (\"ID\", \"PG_Name\") VALUES ($1, $2)"),
