@@ -1,5 +1,5 @@
-#include "BatchCalculation.h"
 #include "Commands.h"
+#include "ParallelCalculation.h"
 #include "SqlMasterData.h"
 #include "ZuvaStore.h"
 
@@ -9,9 +9,9 @@
 
 namespace zuva {
 
-// Runs exactly the calculation of the editor's "Berechnen" on each dataset. A dataset is reported
-// as calculated once its batch is committed, so that what the output says is stored is stored,
-// whatever happens afterwards. A dataset that fails keeps its previous results; the others are
+// Runs exactly the calculation of the editor's "Berechnen" on each dataset, on a server in two
+// lanes (ParallelCalculation). A dataset is reported as calculated once its batch is committed, so
+// that what the output says is stored is stored, whatever happens afterwards. A dataset that fails keeps its previous results; the others are
 // still calculated. A closed standard output ends no work: everything is calculated and stored,
 // and the failed output is reported at the end.
 int runCalc(const CliArguments &arguments, CliOutput &output)
@@ -45,7 +45,7 @@ int runCalc(const CliArguments &arguments, CliOutput &output)
     if (arguments.all && output.showProgress)
         listener.progress = [&](int done, int total) { drawProgress(output.err, done, total); };
 
-    BatchCalculation batch(store.user(), master);
+    ParallelCalculation batch(store.user(), master, cliStoreOpener(arguments, output));
     const BatchCalculation::Outcome outcome = batch.run(ids, listener);
 
     const double seconds = static_cast<double>(timer.elapsed()) / 1000.0;

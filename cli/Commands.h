@@ -4,6 +4,8 @@
 #include "CliOutput.h"
 #include "ZuvaStore.h"
 
+#include <functional>
+
 namespace zuva {
 
 // Exit statuses of zuva-cli.
@@ -17,6 +19,8 @@ inline constexpr int ExitBusy = 3;        // another program held a database fil
 // folder and the user file from where the program keeps it (ZuvaStore::userFolderFor).
 ZuvaStore openCliStore(const CliArguments &arguments, CliOutput &output,
                        ZuvaStore::UserAccess access = ZuvaStore::UserAccess::ReadWrite);
+// Opens the same store once more, on the thread that calls it, without telling of waits.
+std::function<ZuvaStore()> cliStoreOpener(const CliArguments &arguments, CliOutput &output);
 
 // Each command returns the process exit status.
 int runCalc(const CliArguments &arguments, CliOutput &output);

@@ -19,6 +19,8 @@
 // With --server (a libpq connection string of a PostgreSQL server where the login may create
 // databases) the same "calc --all" also runs with the user data on that server: the same datasets,
 // copied there, in fresh databases made from a template for each run, against the run on SQLite.
+// It runs as zuva-cli runs it on a server, in two lanes with a connection each; the server's
+// processor time counts all its processes (both backends, log and data writers, autovacuum).
 // Both keep their full durability (SQLite synchronous=FULL as the program sets it; the server's
 // fsync and synchronous_commit are printed and must be on). Target: the server at most twice the
 // SQLite run.
@@ -31,6 +33,7 @@
 #include "DatasetReader.h"
 #include "MasterData.h"
 #include "OpenStore.h"
+#include "ParallelCalculation.h"
 #include "PgConnection.h"
 #include "SqlDatabase.h"
 #include "SqlMasterData.h"
@@ -309,7 +312,10 @@ struct RunFigures
     std::size_t failed = 0;
 };
 
-RunFigures calculateAll(ZuvaStore &store, const std::vector<std::int64_t> &ids)
+// The run as "zuva-cli calc" does it; `openAnother` opens a further connection to the same store
+// (a server's second lane).
+RunFigures calculateAll(ZuvaStore &store, const std::vector<std::int64_t> &ids,
+                        const ParallelCalculation::StoreOpener &openAnother = {})
 {
     RunFigures figures;
     std::map<std::int64_t, int> written;
@@ -321,7 +327,7 @@ RunFigures calculateAll(ZuvaStore &store, const std::vector<std::int64_t> &ids)
     const Clock::time_point start = Clock::now();
     const double cpuStart = cpuSeconds();
     SqlMasterData master(store.master());
-    BatchCalculation batch(store.user(), master);
+    ParallelCalculation batch(store.user(), master, openAnother);
     const BatchCalculation::Outcome outcome = batch.run(ids, listener);
     figures.seconds = secondsSince(start);
     figures.cpu = cpuSeconds() - cpuStart;
@@ -841,20 +847,41 @@ private:
     QStringList m_made;
 };
 
-// Processor time the server process of a connection has used so far, from /proc (the server runs
-// on this machine in the measurement); 0 where it cannot be read.
-double serverCpuSeconds(SqlDatabase &user)
+// The fields of /proc/PID/stat after the command name: state is the first (field 3 of the file).
+QList<QByteArray> procStat(qint64 pid)
 {
-    const qint64 pid = user.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return 0.0;
-    // After the command name in parentheses: state, then fields 4 … ; utime and stime are 14 and 15.
+        return {};
     const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// Processor time the server has used so far, from /proc (the server runs on this machine in the
+// measurement); 0 where it cannot be read. All its processes count: the backends of both lanes of
+// a run, the processes that write the log and the data files, the autovacuum the rows set off.
+// Backends that ended count through the postmaster, which waited for them.
+double serverCpuSeconds(SqlDatabase &user)
+{
+    const qint64 backend = user.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    const QList<QByteArray> own = procStat(backend);
+    if (own.size() < 15)
         return 0.0;
-    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const qint64 postmaster = own[1].toLongLong(); // ppid, field 4
+    qint64 ticks = 0;
+    const QList<QByteArray> main = procStat(postmaster);
+    if (main.size() >= 15) // utime, stime, cutime, cstime: fields 14 to 17
+        ticks += main[11].toLongLong() + main[12].toLongLong() + main[13].toLongLong() + main[14].toLongLong();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || pid == postmaster)
+            continue;
+        const QList<QByteArray> fields = procStat(pid);
+        if (fields.size() >= 15 && fields[1].toLongLong() == postmaster)
+            ticks += fields[11].toLongLong() + fields[12].toLongLong();
+    }
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 ZuvaStore openServerStore(const QString &work, const QString &connection)
@@ -962,8 +989,9 @@ int runBenchmark(const Options &options, QTextStream &out)
         { ZuvaStore created = openServerStore(work, server->connection(neu.serverTemplate)); } // tables up to date
         wieder.serverTemplate = server->make(QStringLiteral("wieder"), neu.serverTemplate);
         {
-            ZuvaStore store = openServerStore(work, server->connection(wieder.serverTemplate));
-            const RunFigures first = calculateAll(store, ids);
+            const QString connection = server->connection(wieder.serverTemplate);
+            ZuvaStore store = openServerStore(work, connection);
+            const RunFigures first = calculateAll(store, ids, [&] { return openServerStore(work, connection); });
             if (first.failed > 0)
                 throw ZuvaError(std::to_string(first.failed) + " Datensätze ließen sich auf dem Server nicht berechnen.");
             if (first.municipalRowsWritten != neu.municipalRowsWritten)
@@ -1026,9 +1054,11 @@ int runBenchmark(const Options &options, QTextStream &out)
                 const QString name = server->make(QStringLiteral("lauf"), scenario->serverTemplate);
                 server->checkpoint();
                 {
-                    ZuvaStore store = openServerStore(work, server->connection(name));
+                    const QString connection = server->connection(name);
+                    ZuvaStore store = openServerStore(work, connection);
                     const double processStart = serverCpuSeconds(store.user());
-                    const RunFigures figures = calculateAll(store, ids);
+                    const RunFigures figures =
+                        calculateAll(store, ids, [&] { return openServerStore(work, connection); });
                     scenario->server.push_back(figures.seconds);
                     scenario->serverCpu.push_back(figures.cpu);
                     scenario->serverProcessCpu.push_back(serverCpuSeconds(store.user()) - processStart);

@@ -69,9 +69,10 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
             listener.failed(id, datasetMessage(error));
         progress();
     };
+    const auto stopRequested = [&] { return listener.stopRequested && listener.stopRequested(); };
     // Reads the next dataset and starts its calculation; a dataset that cannot be read has failed.
     const auto startNext = [&] {
-        while (!calculating && !todo.empty() && !lockTaken) {
+        while (!calculating && !todo.empty() && !lockTaken && !stopRequested()) {
             const std::int64_t id = todo.front();
             todo.pop_front();
             try {
@@ -111,7 +112,7 @@ BatchCalculation::Outcome BatchCalculation::run(const std::vector<std::int64_t> 
     };
 
     try {
-        while (!todo.empty()) {
+        while (!todo.empty() && !stopRequested()) {
             batch.emplace(m_user);
             m_locks.transactionStarted();
             lockTaken = false;

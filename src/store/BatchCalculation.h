@@ -70,6 +70,9 @@ public:
         std::function<void(const std::vector<Stored> &)> committed;
         std::function<void(std::int64_t id, const std::string &message)> failed;
         std::function<void(int done, int total)> progress;
+        // Asked before each further dataset: true ends the run after the open batch is committed
+        // (another part of the same run has stopped); what is left is not calculated.
+        std::function<bool()> stopRequested;
     };
 
     BatchCalculation(SqlDatabase &user, MasterData &master);
