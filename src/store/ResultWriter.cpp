@@ -382,6 +382,7 @@ ResultWriter::Counts ResultWriter::gatherOnServer(const RunResult &result)
     // only runs holding that lock write them. So a further dataset of the municipality in the same
     // transaction needs no digest of them.
     bool municipalityUnchanged = false;
+    bool knownAlready = false;
     const auto known = m_storedMunicipalities.find(pg);
     if (known != m_storedMunicipalities.end()) {
         SqliteStatement &clear = server.clearOnly;
@@ -389,6 +390,7 @@ ResultWriter::Counts ResultWriter::gatherOnServer(const RunResult &result)
         clear.bind(2, std::int64_t{result.bezugsjahr});
         clear.run();
         municipalityUnchanged = sameRows(known->second, result.gemeinde);
+        knownAlready = municipalityUnchanged;
     } else {
         SqliteStatement &clear = server.clear;
         const SqliteStatement::ResetOnExit reset(clear);
@@ -407,7 +409,8 @@ ResultWriter::Counts ResultWriter::gatherOnServer(const RunResult &result)
         copyMunicipality(pg, result.gemeinde);
         counts.gBvBWritten = counts.gBvB;
     }
-    m_storedMunicipalities[pg] = result.gemeinde;
+    if (!knownAlready)
+        m_storedMunicipalities[pg] = result.gemeinde;
 
     const int bewohnerBefore = server.bewohner.rows();
     for (int alter = 0; alter < AreaResidents::Ages; ++alter) {

@@ -29,13 +29,9 @@ using Result = std::unique_ptr<PGresult, ResultFree>;
 constexpr char Signature[] = "PGCOPY\n\377\r\n";
 constexpr std::size_t SignatureSize = sizeof Signature; // with the terminating zero byte, which belongs to it
 
-// A batch holds some hundred thousand values, so each goes in as one piece of memory.
-template <typename Unsigned>
-void appendBigEndian(std::string &out, Unsigned value)
-{
-    const Unsigned bigEndian = toBigEndian(value);
-    out.append(reinterpret_cast<const char *>(&bigEndian), sizeof bigEndian);
-}
+// Rows go to libpq in pieces of this size: it copies what it is given into a buffer of its own,
+// which for a whole batch at once would grow to the batch's size.
+constexpr std::size_t SendPiece = 256 * 1024;
 
 } // namespace
 
@@ -52,32 +48,48 @@ ServerCopy::ServerCopy(SqlDatabase &db, const QString &table, std::vector<Column
                 .toUtf8();
 }
 
+char *ServerCopy::append(std::size_t size)
+{
+    if (m_used + size > m_buffer.size())
+        m_buffer.resize(std::max(m_buffer.size() * 2, m_used + size + SendPiece));
+    char *at = m_buffer.data() + m_used;
+    m_used += size;
+    return at;
+}
+
+template <typename Unsigned>
+void ServerCopy::appendBigEndian(Unsigned value)
+{
+    const Unsigned bigEndian = toBigEndian(value);
+    std::memcpy(append(sizeof bigEndian), &bigEndian, sizeof bigEndian);
+}
+
 void ServerCopy::field(Kind kind, std::uint32_t length)
 {
     if (m_field >= m_kinds.size() || m_kinds[m_field] != kind)
         throw std::logic_error("ServerCopy: Wert passt nicht zum Typ der Spalte " + std::to_string(m_field + 1) + " von "
                                + m_sql.toStdString());
-    if (m_buffer.empty()) {
-        m_buffer.append(Signature, SignatureSize);
-        appendBigEndian(m_buffer, std::uint32_t{0});
-        appendBigEndian(m_buffer, std::uint32_t{0});
+    if (m_used == 0) {
+        std::memcpy(append(SignatureSize), Signature, SignatureSize);
+        appendBigEndian(std::uint32_t{0});
+        appendBigEndian(std::uint32_t{0});
     }
     if (m_field == 0)
-        appendBigEndian(m_buffer, static_cast<std::uint16_t>(m_kinds.size()));
-    appendBigEndian(m_buffer, length);
+        appendBigEndian(static_cast<std::uint16_t>(m_kinds.size()));
+    appendBigEndian(length);
     ++m_field;
 }
 
 void ServerCopy::add(std::int64_t value)
 {
     field(Kind::Integer, 8);
-    appendBigEndian(m_buffer, static_cast<std::uint64_t>(value));
+    appendBigEndian(static_cast<std::uint64_t>(value));
 }
 
 void ServerCopy::add(double value)
 {
     field(Kind::Double, 8);
-    appendBigEndian(m_buffer, std::bit_cast<std::uint64_t>(value));
+    appendBigEndian(std::bit_cast<std::uint64_t>(value));
 }
 
 void ServerCopy::add(std::string_view text)
@@ -85,7 +97,8 @@ void ServerCopy::add(std::string_view text)
     if (text.size() > INT_MAX)
         throw std::length_error("ServerCopy: Text zu lang");
     field(Kind::Text, static_cast<std::uint32_t>(text.size()));
-    m_buffer.append(text);
+    if (!text.empty())
+        std::memcpy(append(text.size()), text.data(), text.size());
 }
 
 void ServerCopy::endRow()
@@ -98,7 +111,7 @@ void ServerCopy::endRow()
 
 void ServerCopy::discard()
 {
-    m_buffer.clear();
+    m_used = 0;
     m_rows = 0;
     m_field = 0;
 }
@@ -108,7 +121,7 @@ void ServerCopy::send()
     if (m_rows == 0)
         return;
     // The end of the rows: a field count of -1.
-    appendBigEndian(m_buffer, std::uint16_t{0xFFFF});
+    appendBigEndian(std::uint16_t{0xFFFF});
     pg_conn *connection = m_db.serverHandle();
     const QString sql = QString::fromUtf8(m_sql);
     const auto failed = [&](const PGresult *result) {
@@ -122,12 +135,11 @@ void ServerCopy::send()
         failed(start.get());
     start.reset();
 
-    // libpq takes at most INT_MAX bytes per call; the rows of a batch are far fewer.
     bool sent = true;
-    for (std::size_t offset = 0; sent && offset < m_buffer.size();) {
-        const int chunk = static_cast<int>(std::min<std::size_t>(m_buffer.size() - offset, INT_MAX / 2));
-        sent = PQputCopyData(connection, m_buffer.data() + offset, chunk) == 1;
-        offset += static_cast<std::size_t>(chunk);
+    for (std::size_t offset = 0; sent && offset < m_used;) {
+        const std::size_t piece = std::min(m_used - offset, SendPiece);
+        sent = PQputCopyData(connection, m_buffer.data() + offset, static_cast<int>(piece)) == 1;
+        offset += piece;
     }
     // Ending the copy with an error message makes the server discard the rows sent so far.
     if (PQputCopyEnd(connection, sent ? nullptr : "abgebrochen") != 1)

@@ -41,7 +41,7 @@ public:
 
     // The rows gathered so far, and their size in bytes.
     int rows() const { return m_rows; }
-    std::size_t bytes() const { return m_buffer.size(); }
+    std::size_t bytes() const { return m_used; }
     // Sends the rows gathered since the last send; nothing is sent when there are none.
     void send();
     // Forgets the rows gathered since the last send (their transaction was rolled back).
@@ -50,11 +50,18 @@ public:
 private:
     enum class Kind : char { Integer, Double, Text };
     void field(Kind kind, std::uint32_t length);
+    // Room for `size` more bytes at the end of the rows gathered so far.
+    char *append(std::size_t size);
+    template <typename Unsigned>
+    void appendBigEndian(Unsigned value);
 
     SqlDatabase &m_db;
     QByteArray m_sql;
     std::vector<Kind> m_kinds;
-    std::string m_buffer;
+    // The rows in COPY's binary format. A batch holds hundreds of thousands of values, so each is
+    // written straight into place; the memory stays for the next batch.
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
     int m_rows = 0;
     std::size_t m_field = 0; // the next value's column in the row
 };
