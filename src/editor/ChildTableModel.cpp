@@ -227,15 +227,7 @@ bool ChildTableModel::storePending()
                 update.bindValue(i, values.at(i));
             SqlDatabase::run(update);
             if (update.numRowsAffected() < 1) {
-                const bool stillThere = m_user
-                                            .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = ?")
-                                                        .arg(SqlDatabase::ident(m_table.name),
-                                                             SqlDatabase::ident(m_table.key),
-                                                             SqlDatabase::ident(OwnerColumn)),
-                                                    {key, m_datasetId})
-                                            .toLongLong()
-                                        > 0;
-                const QString what = stillThere ? QStringLiteral("Die Zeile wurde in der Tabelle %1 inzwischen von "
+                const QString what = isStored(key) ? QStringLiteral("Die Zeile wurde in der Tabelle %1 inzwischen von "
                                                                  "einem anderen Benutzer geändert; es wurde nichts "
                                                                  "gespeichert.")
                                                 : QStringLiteral("Die Zeile ist in der Tabelle %1 nicht mehr gespeichert; "
@@ -256,6 +248,17 @@ bool ChildTableModel::storePending()
     setPending(-1);
     emit dataChanged(index(position, 0), index(position, columnCount() - 1));
     return true;
+}
+
+bool ChildTableModel::isStored(qint64 key)
+{
+    return m_user
+               .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                           .arg(SqlDatabase::ident(m_table.name), SqlDatabase::ident(m_table.key),
+                                SqlDatabase::ident(OwnerColumn)),
+                       {key, m_datasetId})
+               .toLongLong()
+           > 0;
 }
 
 void ChildTableModel::cancelPending()
@@ -288,9 +291,26 @@ void ChildTableModel::deleteRow(int row)
             cancelPending();
         return;
     }
-    m_user.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-                    .arg(SqlDatabase::ident(m_table.name), SqlDatabase::ident(m_table.key), SqlDatabase::ident(OwnerColumn)),
-                {*doomed.key, m_datasetId});
+    // Only the row as this grid read it is deleted: what another program changed in it meanwhile
+    // is not thrown away unseen. One that another program deleted already is gone either way.
+    const QVariantList &loaded = doomed.stored.isEmpty() ? doomed.values : doomed.stored;
+    QStringList unchanged;
+    for (int c = 0; c < columnCount(); ++c)
+        unchanged << SqlDatabase::ident(column(c).name) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    QSqlQuery remove = m_user.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4")
+                                          .arg(SqlDatabase::ident(m_table.name), SqlDatabase::ident(m_table.key),
+                                               SqlDatabase::ident(OwnerColumn), unchanged.join(QStringLiteral(" AND "))));
+    QVariantList values = {*doomed.key, m_datasetId};
+    values << loaded;
+    for (int i = 0; i < values.size(); ++i)
+        remove.bindValue(i, values.at(i));
+    SqlDatabase::run(remove);
+    if (remove.numRowsAffected() < 1 && isStored(*doomed.key))
+        throw ZuvaError(QStringLiteral("Die Zeile wurde in der Tabelle %1 inzwischen von einem anderen Benutzer geändert; "
+                                       "sie wurde nicht gelöscht. Mit „Zeilen neu lesen“ die gespeicherten Zeilen neu "
+                                       "lesen und dann entscheiden.")
+                            .arg(m_table.name)
+                            .toStdString());
 
     const bool wasPending = row == m_pending;
     beginRemoveRows(QModelIndex(), row, row);

@@ -61,7 +61,8 @@ public:
     bool storePending();
     // Drops the pending edit: an edited row gets its stored values back, a new row goes.
     void cancelPending();
-    // Deletes the row from the database (a new row is only dropped). Throws ZuvaError.
+    // Deletes the row from the database as this grid read it (a new row is only dropped). A row
+    // another program changed meanwhile stays stored: ZuvaError.
     void deleteRow(int row);
 
     // The sum of a number column over every row, as the grid shows them (pending edits
@@ -91,6 +92,8 @@ private:
 
     QString selectList() const;
     QVariantList readRow(qint64 key);
+    // Whether the dataset still has the row with this key in the store.
+    bool isStored(qint64 key);
     void setPending(int row);
 
     SqlDatabase &m_user;

@@ -70,6 +70,7 @@ private slots:
     void newRowLeftEmptyIsNotStored();
     void deletingAsksFirst_data();
     void deletingAsksFirst();
+    void rowAnotherProgramChangedIsNotDeleted();
     void cancellingRestoresTheStoredRow_data();
     void cancellingRestoresTheStoredRow();
     void refreshStoresThePendingRowAndRereads();
@@ -758,6 +759,36 @@ void TestChildGrids::deletingAsksFirst()
     QCOMPARE(stored, left);
     QCOMPARE(grid->model()->rowCount(), left.size());
     QCOMPARE(m_db->childRows(QStringLiteral("Sonderausgaben"), m_other), 1);
+}
+
+// Deleting removes the row as the grid shows it; one another program changed meanwhile stays, and
+// one it deleted already simply goes.
+void TestChildGrids::rowAnotherProgramChangedIsNotDeleted()
+{
+    const qint64 changed =
+        addSonderausgabe(m_id, 1, QStringLiteral("Wasser"), QStringLiteral("Brunnen"), QStringLiteral("Gemeinde"), 100);
+    const qint64 gone =
+        addSonderausgabe(m_id, 2, QStringLiteral("Kanal"), QStringLiteral("Brücke"), QStringLiteral("Land"), 300);
+    ChildGrid *grid = makeGrid(QStringLiteral("Sonderausgaben"));
+    grid->showDataset(m_id);
+    m_messages->setAnswer(true);
+    m_db->user().exec(QStringLiteral("UPDATE [Sonderausgaben] SET [Ausgabe] = 150 WHERE rowid = ?"), {changed});
+    m_db->user().exec(QStringLiteral("DELETE FROM [Sonderausgaben] WHERE rowid = ?"), {gone});
+
+    clickCell(grid, 0, 2);
+    press(grid, QStringLiteral("Zeile löschen"));
+    QCOMPARE(m_messages->errors().size(), 1);
+    QVERIFY2(m_messages->errors().at(0).contains(QStringLiteral("von einem anderen Benutzer geändert; sie wurde nicht gelöscht")),
+             qPrintable(m_messages->errors().at(0)));
+    QCOMPARE(rows(QStringLiteral("Sonderausgaben"), m_id, QStringLiteral("[Bezeichnung], [Ausgabe]")),
+             (QList<QVariantList>{{QStringLiteral("Brunnen"), 150.0}}));
+    QCOMPARE(grid->model()->rowCount(), 2);
+
+    clickCell(grid, 1, 2);
+    press(grid, QStringLiteral("Zeile löschen"));
+    QCOMPARE(m_messages->errors().size(), 1);
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(shown(grid, 0, "Bezeichnung"), QStringLiteral("Brunnen"));
 }
 
 void TestChildGrids::cancellingRestoresTheStoredRow_data()
