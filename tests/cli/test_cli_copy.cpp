@@ -64,13 +64,20 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    // Every row of every result and input table of a user file, doubles as their bits.
-    static QStringList rows(const QString &userFile)
+    // Every row of every result and input table of a user file, doubles as their bits, in the order
+    // they were written; with `byDataset` the results dataset by dataset (municipality by
+    // municipality), each in the order written, as the program reads them.
+    static QStringList rows(const QString &userFile, bool byDataset = false)
     {
         SqlDatabase db(userFile, SqlDatabase::Mode::ReadOnly);
         QStringList lines;
         for (const char *table : {"ZUVA", "Bebauung", "Besiedelung", "Sonderausgaben", "Auswertung", "bBvB", "gBvB", "bWvB"}) {
-            QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(QString::fromLatin1(table)));
+            const QString name = QString::fromLatin1(table);
+            const bool result = name == QLatin1String("Auswertung") || name.endsWith(QLatin1String("vB"));
+            const QString key = !byDataset || !result        ? QString()
+                                : name == QLatin1String("gBvB") ? QStringLiteral("[PG], ")
+                                                                : QStringLiteral("[ZUVA], ");
+            QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM [%1] ORDER BY %2rowid").arg(name, key));
             while (SqlDatabase::next(query)) {
                 QStringList values{QString::fromLatin1(table)};
                 for (int column = 0; column < query.record().count(); ++column) {
@@ -161,7 +168,9 @@ TEST_F(CliCopy, CalculatedStoreThroughTheServerAndBack)
 }
 
 // Calculated on the server and copied back: the same rows as the calculation in the folder, to the
-// last bit, in the same order; the server's results read by zuva-cli export are the folder's too.
+// last bit, each dataset's in the same order; the server's results read by zuva-cli export are the
+// folder's too. Enough datasets of two municipalities for the server's run to use both lanes,
+// which store the datasets in another order than the folder's one.
 TEST_F(CliCopy, CalculatedOnTheServerEqualsTheFolderBitForBit)
 {
     if (!PgTestDatabase::server())
@@ -174,6 +183,11 @@ TEST_F(CliCopy, CalculatedOnTheServerEqualsTheFolderBitForBit)
     store().user().exec(QStringLiteral("UPDATE \"ZUVA\" SET \"PG\" = 2, \"PG_Name\" = 'Bergdorf', \"fiEigAntErKanal\" = 55 "
                                        "WHERE \"ID\" = ?"),
                         {west});
+    for (int i = 0; i < 15; ++i) {
+        const qint64 id = addDataset(QStringLiteral("Gebiet %1").arg(i));
+        store().user().exec(QStringLiteral("UPDATE \"ZUVA\" SET \"PG\" = ?, \"bgFlBaulandNetto\" = ? WHERE \"ID\" = ?"),
+                            {i % 3 == 0 ? 2 : 1, 18000 + 400 * i, id});
+    }
     store().user().exec(QStringLiteral("INSERT INTO \"Sonderausgaben\" (\"ZUVA\", \"Jahr\", \"Typ\", \"Bezeichnung\", "
                                        "\"Kostenträger\", \"Ausgabe\") VALUES (?, 3, 'Kanal', ?, 'Land', 1234.56)"),
                         {nord, QStringLiteral("Becken \\ Süd\tneu")});
@@ -187,17 +201,22 @@ TEST_F(CliCopy, CalculatedOnTheServerEqualsTheFolderBitForBit)
     const Result there = cli({QStringLiteral("calc"), QStringLiteral("--dir"), folder(), QStringLiteral("--db"),
                               server.connection(), QStringLiteral("--all")});
     ASSERT_EQ(there.exitCode, 0) << there.out.toStdString() << there.err.toStdString();
-    // The same report but for the seconds taken.
-    EXPECT_EQ(here.out.section(QLatin1Char('('), 0, -2), there.out.section(QLatin1Char('('), 0, -2));
+    // The same report but for the seconds taken, in the order the datasets were stored.
+    const auto report = [](const QString &out) {
+        QStringList lines = out.section(QLatin1Char('('), 0, -2).split(QLatin1Char('\n'));
+        lines.sort();
+        return lines;
+    };
+    EXPECT_EQ(report(here.out), report(there.out));
 
-    const QStringList expected = rows(path("ZUVA_User.db"));
-    ASSERT_GT(expected.size(), 3 * 1920);
+    const QStringList expected = rows(path("ZUVA_User.db"), true);
+    ASSERT_GT(expected.size(), 18 * 1920);
     QTemporaryDir back;
     ASSERT_TRUE(back.isValid());
     const Result home = cli({QStringLiteral("copy"), QStringLiteral("--from"), server.connection(), QStringLiteral("--to"),
                              back.path()});
     ASSERT_EQ(home.exitCode, 0) << home.err.toStdString();
-    EXPECT_EQ(rows(back.filePath(QStringLiteral("ZUVA_User.db"))), expected);
+    EXPECT_EQ(rows(back.filePath(QStringLiteral("ZUVA_User.db")), true), expected);
 
     for (const char *table : {"Auswertung", "bBvB", "bWvB"}) {
         SCOPED_TRACE(table);
