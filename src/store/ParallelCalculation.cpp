@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -89,40 +93,71 @@ BatchCalculation::Outcome ParallelCalculation::run(const std::vector<std::int64_
     if (std::any_of(parts.begin(), parts.end(), [](const auto &part) { return part.empty(); }))
         return BatchCalculation(m_user, m_master).run(ids, listener);
 
+    // The caller's listener is called on the caller's thread only: the other lanes hand over what
+    // they tell (`told`), and this thread passes it on between its own datasets and, once its own
+    // lane is done, as it comes.
     std::mutex mutex;
+    std::condition_variable toldOrDone;
+    std::deque<std::function<void()>> told;
+    std::size_t othersRunning = parts.size() - 1;
     std::atomic<bool> stop{false};
     BatchCalculation::Outcome merged;
     std::vector<int> done(parts.size(), 0);
     const int total = std::accumulate(parts.begin(), parts.end(), 0,
                                       [](int sum, const auto &part) { return sum + static_cast<int>(part.size()); });
+    const auto passOn = [&] {
+        std::deque<std::function<void()>> waiting;
+        {
+            const std::lock_guard lock(mutex);
+            waiting.swap(told);
+        }
+        for (const std::function<void()> &tell : waiting)
+            tell();
+    };
+    const auto askCaller = [&] {
+        if (listener.stopRequested && listener.stopRequested())
+            stop = true;
+        return stop.load();
+    };
 
-    const auto laneListener = [&](std::size_t lane) {
+    // `here`: the lane runs on this thread, so what it tells is passed on at once.
+    const auto laneListener = [&](std::size_t lane, bool here) {
+        const auto tell = [&, here](std::function<void()> what) {
+            if (here) {
+                passOn();
+                what();
+                return;
+            }
+            {
+                const std::lock_guard lock(mutex);
+                told.push_back(std::move(what));
+            }
+            toldOrDone.notify_one();
+        };
         BatchCalculation::Listener own;
-        own.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
-            const std::lock_guard lock(mutex);
-            for (const BatchCalculation::Stored &dataset : stored)
-                merged.stored.push_back(dataset.id);
-            if (listener.committed)
-                listener.committed(stored);
+        own.committed = [&, tell](const std::vector<BatchCalculation::Stored> &stored) {
+            tell([&, stored] {
+                for (const BatchCalculation::Stored &dataset : stored)
+                    merged.stored.push_back(dataset.id);
+                if (listener.committed)
+                    listener.committed(stored);
+            });
         };
-        own.failed = [&](std::int64_t id, const std::string &message) {
-            const std::lock_guard lock(mutex);
-            merged.failed.push_back(id);
-            if (listener.failed)
-                listener.failed(id, message);
+        own.failed = [&, tell](std::int64_t id, const std::string &message) {
+            tell([&, id, message] {
+                merged.failed.push_back(id);
+                if (listener.failed)
+                    listener.failed(id, message);
+            });
         };
-        own.progress = [&, lane](int laneDone, int) {
-            const std::lock_guard lock(mutex);
-            done[lane] = laneDone;
-            if (listener.progress)
-                listener.progress(std::accumulate(done.begin(), done.end(), 0), total);
+        own.progress = [&, tell, lane](int laneDone, int) {
+            tell([&, lane, laneDone] {
+                done[lane] = laneDone;
+                if (listener.progress)
+                    listener.progress(std::accumulate(done.begin(), done.end(), 0), total);
+            });
         };
-        own.stopRequested = [&] {
-            if (stop)
-                return true;
-            const std::lock_guard lock(mutex);
-            return listener.stopRequested && listener.stopRequested();
-        };
+        own.stopRequested = [&, here] { return here ? askCaller() : stop.load(); };
         return own;
     };
     const auto finished = [&](const BatchCalculation::Outcome &outcome) {
@@ -136,16 +171,33 @@ BatchCalculation::Outcome ParallelCalculation::run(const std::vector<std::int64_
         stop = true;
     };
 
+    // A run the caller ends before it begins starts no lane.
+    if (askCaller())
+        return merged;
+
     // Every lane but the first has a connection of its own, used only on the thread that opened it.
     std::vector<char> opened(parts.size(), 0);
     std::vector<std::thread> others;
+    // Whatever way this function is left, the other lanes end their batch and are waited for.
+    struct JoinOnExit
+    {
+        std::vector<std::thread> &threads;
+        std::atomic<bool> &stop;
+        ~JoinOnExit()
+        {
+            stop = true;
+            for (std::thread &thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        }
+    } joinOnExit{others, stop};
     for (std::size_t lane = 1; lane < parts.size(); ++lane) {
         others.emplace_back([&, lane] {
             try {
                 ZuvaStore store = m_openAnother();
                 opened[lane] = 1;
                 SqlMasterData master(store.master());
-                finished(BatchCalculation(store.user(), master).run(parts[lane], laneListener(lane)));
+                finished(BatchCalculation(store.user(), master).run(parts[lane], laneListener(lane, false)));
             } catch (const std::exception &error) {
                 if (opened[lane])
                     finished({{}, {}, BatchCalculation::Stop::Other, error.what()});
@@ -153,16 +205,31 @@ BatchCalculation::Outcome ParallelCalculation::run(const std::vector<std::int64_
                 if (opened[lane])
                     finished({{}, {}, BatchCalculation::Stop::Other, "Unbekannter Fehler einer weiteren Verbindung."});
             }
+            {
+                const std::lock_guard lock(mutex);
+                --othersRunning;
+            }
+            toldOrDone.notify_one();
         });
     }
-    finished(BatchCalculation(m_user, m_master).run(parts[0], laneListener(0)));
+    finished(BatchCalculation(m_user, m_master).run(parts[0], laneListener(0, true)));
+    for (;;) {
+        passOn();
+        std::unique_lock lock(mutex);
+        if (othersRunning == 0 && told.empty())
+            break;
+        // Checked now and then, as the first lane does before each dataset.
+        toldOrDone.wait_for(lock, std::chrono::milliseconds(200), [&] { return othersRunning == 0 || !told.empty(); });
+        lock.unlock();
+        askCaller();
+    }
     for (std::thread &other : others)
         other.join();
     // A connection that did not open (the server takes no more connections, say): this one
     // calculates its datasets as well.
     for (std::size_t lane = 1; lane < parts.size() && !stop; ++lane)
         if (!opened[lane])
-            finished(BatchCalculation(m_user, m_master).run(parts[lane], laneListener(lane)));
+            finished(BatchCalculation(m_user, m_master).run(parts[lane], laneListener(lane, true)));
     return merged;
 }
 

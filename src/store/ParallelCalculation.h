@@ -37,8 +37,10 @@ public:
 
     ParallelCalculation(SqlDatabase &user, MasterData &master, StoreOpener openAnother);
 
-    // As BatchCalculation::run; the listener is called by one lane at a time, and `stored` and
-    // `failed` of the outcome come in the order of the calls.
+    // As BatchCalculation::run. The listener is called on the caller's thread only, with what the
+    // lanes tell in the order they tell it; `stored` and `failed` of the outcome come in that order.
+    // The other lanes learn of the caller's wish to stop from this thread, within a fraction of a
+    // second.
     BatchCalculation::Outcome run(const std::vector<std::int64_t> &ids, const BatchCalculation::Listener &listener = {});
 
     // The datasets in `lanes` parts, each municipality in one part, the parts as even as whole

@@ -135,13 +135,16 @@ TEST_F(Lanes, EveryDatasetStoredOnceWithTheRowsOfOneLane)
     int lastDone = 0;
     int lastTotal = 0;
     BatchCalculation::Listener listener;
+    bool onOneThread = true;
     listener.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
+        onOneThread = onOneThread && std::this_thread::get_id() == m_testThread;
         for (const BatchCalculation::Stored &dataset : stored) {
             reported.insert(dataset.id);
             EXPECT_EQ(dataset.counts.bWvB, 20);
         }
     };
     listener.progress = [&](int done, int total) {
+        onOneThread = onOneThread && std::this_thread::get_id() == m_testThread;
         EXPECT_GE(done, lastDone);
         lastDone = done;
         lastTotal = total;
@@ -149,6 +152,7 @@ TEST_F(Lanes, EveryDatasetStoredOnceWithTheRowsOfOneLane)
     const BatchCalculation::Outcome outcome = run(ids, opener(), listener);
     EXPECT_EQ(m_opened, 1);
     EXPECT_TRUE(m_openedElsewhere) << "a connection is opened on the thread that uses it";
+    EXPECT_TRUE(onOneThread) << "the listener is called on the caller's thread";
     EXPECT_EQ(outcome.stop, BatchCalculation::Stop::None) << outcome.stopMessage;
     EXPECT_TRUE(outcome.failed.empty());
     EXPECT_EQ(reported, std::multiset<std::int64_t>(ids.begin(), ids.end()));
@@ -201,21 +205,33 @@ TEST_F(Lanes, OneLaneBusyStopsTheRunAndKeepsWhatWasCommitted)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"bWvB\" WHERE \"ZUVA\" = ?"), {qlonglong(locked)}), 0);
 }
 
-// The caller ends the run: neither lane starts a dataset.
-TEST_F(Lanes, BothLanesAskTheCallerBeforeEachDataset)
+// The caller ends the run at the first report; it is asked on its own thread only, and what was
+// reported is exactly what is stored (how much the lanes did by then depends on the machine).
+TEST_F(Lanes, CallerEndsBothLanes)
 {
-    const Ids ids = addDatasets(20);
-    std::atomic<int> asked{0};
+    const Ids ids = addDatasets(40);
+    bool ended = false;
+    bool askedOnOneThread = true;
+    Ids reported;
     BatchCalculation::Listener listener;
+    listener.committed = [&](const std::vector<BatchCalculation::Stored> &stored) {
+        for (const BatchCalculation::Stored &dataset : stored)
+            reported.push_back(dataset.id);
+        ended = true;
+    };
     listener.stopRequested = [&] {
-        ++asked;
-        return true;
+        askedOnOneThread = askedOnOneThread && std::this_thread::get_id() == m_testThread;
+        return ended;
     };
     const BatchCalculation::Outcome outcome = run(ids, opener(), listener);
-    EXPECT_TRUE(outcome.stored.empty());
     EXPECT_EQ(outcome.stop, BatchCalculation::Stop::None);
-    EXPECT_GE(asked, 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"bWvB\"")), 0);
+    EXPECT_TRUE(askedOnOneThread);
+    EXPECT_EQ(outcome.stored, reported);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT \"ZUVA\") FROM \"bWvB\"")), qint64(reported.size()));
+
+    // Ended before it begins: nothing is calculated.
+    const BatchCalculation::Outcome none = run(ids, opener(), listener);
+    EXPECT_TRUE(none.stored.empty());
 }
 
 } // namespace
