@@ -11,9 +11,9 @@ namespace zuva {
 
 // Runs exactly the calculation of the editor's "Berechnen" on each dataset, on a server in two
 // lanes (ParallelCalculation). A dataset is reported as calculated once its batch is committed, so
-// that what the output says is stored is stored, whatever happens afterwards. A dataset that fails keeps its previous results; the others are
-// still calculated. A closed standard output ends no work: everything is calculated and stored,
-// and the failed output is reported at the end.
+// that what the output says is stored is stored, whatever happens afterwards. A dataset that fails
+// keeps its previous results; the others are still calculated. A closed standard output ends no
+// work: everything is calculated and stored, and the failed output is reported at the end.
 int runCalc(const CliArguments &arguments, CliOutput &output)
 {
     ZuvaStore store = openCliStore(arguments, output);

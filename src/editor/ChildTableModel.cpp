@@ -228,10 +228,10 @@ bool ChildTableModel::storePending()
             SqlDatabase::run(update);
             if (update.numRowsAffected() < 1) {
                 const QString what = isStored(key) ? QStringLiteral("Die Zeile wurde in der Tabelle %1 inzwischen von "
-                                                                 "einem anderen Benutzer geändert; es wurde nichts "
-                                                                 "gespeichert.")
-                                                : QStringLiteral("Die Zeile ist in der Tabelle %1 nicht mehr gespeichert; "
-                                                                 "sie wurde inzwischen gelöscht.");
+                                                                    "einem anderen Benutzer geändert; es wurde nichts "
+                                                                    "gespeichert.")
+                                                   : QStringLiteral("Die Zeile ist in der Tabelle %1 nicht mehr "
+                                                                    "gespeichert; sie wurde inzwischen gelöscht.");
                 throw ZuvaError((what.arg(m_table.name)
                                  + QStringLiteral(" Mit „Zeile verwerfen“ die Eingabe verwerfen, mit „Zeilen neu lesen“ "
                                                   "die gespeicherten Zeilen neu lesen."))

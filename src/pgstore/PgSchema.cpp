@@ -112,7 +112,7 @@ QString postgresCreateSql(const TableLayout &table)
     // the program reads results in that order (sums of doubles depend on it). A server table keeps
     // no order, so it gets the same hidden row number, last, under the same name. A session takes
     // the numbers in blocks (RowOrderCache): a run writes thousands of rows, and asking the shared
-    // sequence for each of them was a sixth of the server's work. The rows one session writes
+    // sequence for each of them cost a sixth of writing the row. The rows one session writes
     // stay in ascending order; those of two programs writing at once interleave either way.
     if (!table.hasIdentity)
         parts << QStringLiteral("%1 bigint GENERATED ALWAYS AS IDENTITY (CACHE %2)")
