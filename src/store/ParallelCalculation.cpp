@@ -29,7 +29,9 @@ std::vector<std::vector<std::int64_t>> ParallelCalculation::split(const std::vec
                                                                   int lanes)
 {
     std::vector<std::vector<std::int64_t>> parts(static_cast<std::size_t>(std::max(lanes, 1)));
-    // The municipalities in the order they first come, with their number of datasets.
+    // Each dataset once, and the municipalities in the order they first come, with their number of
+    // datasets.
+    std::vector<std::int64_t> unique;
     std::vector<std::int64_t> order;
     std::map<std::int64_t, std::size_t> count;
     std::size_t unknown = 0;
@@ -37,6 +39,7 @@ std::vector<std::vector<std::int64_t>> ParallelCalculation::split(const std::vec
     for (const std::int64_t id : ids) {
         if (!seen.insert(id).second)
             continue;
+        unique.push_back(id);
         const auto pg = municipalityOf.find(id);
         if (pg == municipalityOf.end()) {
             ++unknown;
@@ -55,10 +58,7 @@ std::vector<std::vector<std::int64_t>> ParallelCalculation::split(const std::vec
         partOf[pg] = part;
         size[part] += count[pg];
     }
-    seen.clear();
-    for (const std::int64_t id : ids) {
-        if (!seen.insert(id).second)
-            continue;
+    for (const std::int64_t id : unique) {
         const auto pg = municipalityOf.find(id);
         parts[pg == municipalityOf.end() ? 0 : partOf[pg->second]].push_back(id);
     }
